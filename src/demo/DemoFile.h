@@ -1,0 +1,134 @@
+#pragma once
+// The one way to read a demo: THLDemoFile opens the file and reads it on a
+// THLDemoFileReadThread, raising ten events on the thread that owns the demo
+// file (the user-interface thread) while the reading thread waits.
+//
+// Ownership: objects handed to handlers (entries, frames, messages) stay valid
+// until the next reading starts.
+
+#include "demo/DemoRecords.h"
+#include "demo/ServerMessage.h"
+#include "demo/Stream.h"
+#include "platform/Thread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvalin {
+
+class THLDemoFile;
+class THLDemoFileReadThread;
+
+using TStopEvent = std::function<void(bool& Stop)>;
+using TReadFinishEvent = std::function<void()>;
+using TReadErrorEvent = std::function<void(const std::string& Text, bool& Stop)>;
+using TDirectoryEntryEvent = std::function<void(THLDirectoryEntry& Entry, bool& Stop)>;
+using TFrameEvent = std::function<void(THLDemoMacro& Frame, bool& Stop)>;
+using THeaderEvent = std::function<void(THLDemoHeader& Header, bool& Stop)>;
+using TMessageEvent = std::function<void(THLDemoServerMessage& Message, bool& Stop)>;
+using TGameMessageEvent =
+    std::function<void(THLDemoServerMessage& Message, float FrameTime, bool& Stop)>;
+
+// Splits one game-data block into messages (filled in by the message layer).
+// Given the frame, a memory stream holding exactly its block at its start,
+// and the reading thread.
+using TMessageBlockReader =
+    std::function<void(THLDemoMacroServerMessage& Frame, TMemoryStream& Block,
+                       THLDemoFileReadThread& Thread)>;
+
+enum class TReadMode {
+    Threaded, // a reading thread; events handed over to the owner thread
+    Inline,   // the reading runs on the calling thread; events are direct calls
+};
+
+class THLDemoFileReadThread : public TThread {
+public:
+    THLDemoFileReadThread(THLDemoFile* demoFile, TStream* stream, TReadMode mode);
+    ~THLDemoFileReadThread() override;
+
+    std::string ErrorText;
+    int32_t EntryIndex = 0;
+    int32_t FrameIndex = 0;
+    THLDemoServerMessage* CurrentMessage = nullptr;
+    float FrameTime = 0;
+    // User-message descriptors announced so far (not owned: frames own them).
+    std::vector<THLDemoServerMessage*> Descriptors;
+    THLDemoFile* DemoFile = nullptr;
+    TStream* Stream = nullptr;
+
+    bool IsTerminated() const { return Terminated(); }
+    // Runs a raiser on the owner thread and returns when it has run.
+    void DoSynchronize(void (THLDemoFileReadThread::*raiser)());
+
+    void DoReadStart();
+    void DoReadFinish();
+    void DoReadError();
+    void DoDirectoryEntry();
+    void DoFrame();
+    void DoHeader();
+    void DoUpdateUserInfo();
+    void DoServerInfo();
+    void DoServerMessage();
+    void DoGameMessage();
+
+protected:
+    void Execute() override;
+
+private:
+    void HandleTerminate();
+    void StopIf(bool stop);
+    TMemoryStream CopyStream;
+};
+
+class THLDemoFile {
+public:
+    explicit THLDemoFile(TReadMode mode = TReadMode::Threaded);
+    ~THLDemoFile();
+    THLDemoFile(const THLDemoFile&) = delete;
+    THLDemoFile& operator=(const THLDemoFile&) = delete;
+
+    TReadFinishEvent OnReadFinish;
+    TStopEvent OnReadStart;
+    TReadErrorEvent OnReadError;
+    TDirectoryEntryEvent OnDirectoryEntry;
+    TFrameEvent OnFrame;
+    THeaderEvent OnHeader;
+    TMessageEvent OnUpdateUserInfo;
+    TMessageEvent OnServerInfo;
+    TMessageEvent OnServerMessage;
+    TGameMessageEvent OnGameMessage;
+
+    // The decoder of game-data blocks; without one a frame keeps an empty list.
+    TMessageBlockReader MessageReader;
+
+    // Stops a reading in progress, opens the file and starts reading it.
+    // Throws EDemoOpenError("Cannot open file <name>") when it cannot be opened.
+    void Open(const std::string& fileName);
+    // Starts reading the stream on a fresh thread (no reading may be running).
+    void ReadStream(TStream* stream);
+    // The stop sequence used before a folder scan or a launch: stop and await
+    // the reading thread, then close the file.
+    void StopReading();
+
+    std::unique_ptr<THLDemoFileReadThread> Thread;
+    std::unique_ptr<TStream> Stream;
+    std::string FileName;
+    uint32_t EntryCount = 0;
+    THLDemoHeader Header;
+    std::vector<std::unique_ptr<THLDirectoryEntry>> Entries;
+    // Progress position of the current reading; read it whole from other threads.
+    std::atomic<int64_t> Position{0};
+    int64_t FileSize = 0;
+    TReadMode Mode;
+};
+
+class EDemoOpenError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace orvalin

@@ -1,0 +1,143 @@
+#pragma once
+// The in-memory records of a demo: header, directory entry and the frame
+// family, each read from a stream with the primitive reads.
+
+#include "demo/FieldVisitor.h"
+#include "demo/ServerMessage.h"
+#include "demo/Stream.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvalin {
+
+inline constexpr int64_t kDemoHeaderSize = 544;
+inline constexpr int64_t kDirectoryEntrySize = 92;
+inline constexpr int64_t kFrameHeaderSize = 9;
+inline constexpr uint32_t kMaxDirectoryEntries = 1024;
+
+// "1.0.1.6" for 40 ... "1.1.1.x" for 46, "N/A" for any other protocol.
+std::string VersionTextForProtocol(uint32_t netProtocol);
+// Bytes skipped between a game-data frame header and its block length.
+int64_t GameDataSkipForProtocol(uint32_t netProtocol);
+// "game data", "2:n/a", ... for types 0 to 9; empty for others.
+extern const std::array<const char*, 10> kFrameTypeNames;
+
+class THLDemoHeader {
+public:
+    std::string VersionText;
+    std::array<char, 8> Magic{};
+    uint32_t DemoProtocol = 0;
+    uint32_t NetProtocol = 0;
+    std::array<char, 260> MapName{};
+    std::array<char, 264> GameDir{};
+    int32_t DirOffset = 0;
+
+    // Copies 544 bytes of the stream (which stands at offset 0) and reads the
+    // fields from the copy; leaves the stream at 544. Throws EDemoReadError
+    // before any field changes when the stream cannot supply 544 bytes.
+    void ReadHeader(TStream& stream);
+};
+
+class THLDemoMacro;
+
+class THLDirectoryEntry {
+public:
+    uint32_t EntryType = 0;
+    std::array<char, 64> Description{};
+    uint32_t Flags = 0;
+    int32_t CDTrack = 0;
+    float TrackTime = 0;
+    uint32_t FrameCount = 0;
+    uint32_t Offset = 0;
+    uint32_t Length = 0;
+    std::vector<std::unique_ptr<THLDemoMacro>> Frames;
+
+    // Reads the eight fields from a 92-byte copy.
+    void ReadEntry(TStream& stream);
+};
+
+// A frame: the 9-byte header, then a body whose layout depends on the type.
+class THLDemoMacro {
+public:
+    uint32_t FileOffset = 0;
+    std::string Name;
+    uint8_t MacroType = 0;
+    float Time = 0;
+    uint32_t FrameNumber = 0;
+
+    THLDemoMacro() = default;
+    virtual ~THLDemoMacro() = default;
+    // Takes over FileOffset, Name, MacroType, Time and FrameNumber.
+    void CreateFrom(const THLDemoMacro& other);
+    virtual void ReadBody(TStream& /*stream*/) {}
+    // Lists the body fields (not the five common ones).
+    virtual void VisitFields(TFieldVisitor& /*visitor*/) const {}
+};
+
+// Types 0 and 1: a block of network messages.
+class THLDemoMacroServerMessage : public THLDemoMacro {
+public:
+    uint32_t BlockOffset = 0; // file offset of the block's first byte
+    int32_t BlockLength = 0;
+    std::vector<std::unique_ptr<THLDemoServerMessage>> Messages;
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+class THLDemoMacroClientCommand : public THLDemoMacro {
+public:
+    std::array<char, 64> Command{};
+    void ReadBody(TStream& stream) override;
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+class THLDemoMacro_4 : public THLDemoMacro {
+public:
+    std::array<char, 32> Data{};
+    void ReadBody(TStream& stream) override;
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+class THLDemoMacro_6 : public THLDemoMacro {
+public:
+    uint32_t Value1 = 0;
+    uint32_t Value2 = 0;
+    float Value3 = 0;
+    std::array<char, 72> Data{};
+    void ReadBody(TStream& stream) override;
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+class THLDemoMacro_7 : public THLDemoMacro {
+public:
+    uint32_t Value1 = 0;
+    uint32_t Value2 = 0;
+    void ReadBody(TStream& stream) override;
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+class THLDemoMacro_8 : public THLDemoMacro {
+public:
+    uint32_t Channel = 0;
+    uint32_t SampleLength = 0;
+    std::string Sample; // SampleLength bytes, zero bytes included
+    float Attenuation = 0;
+    float Volume = 0;
+    uint32_t SoundFlags = 0;
+    uint32_t Pitch = 0;
+    void ReadBody(TStream& stream) override;
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+class THLDemoMacro_9 : public THLDemoMacro {
+public:
+    int32_t DataLength = 0; // read by the reading procedure before the body copy
+    std::string Data;
+    void ReadBody(TStream& stream) override;
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+} // namespace orvalin

@@ -1,0 +1,33 @@
+#pragma once
+// The base of every decoded network message. A game-data frame owns the
+// messages of its block; the decoders that fill them live above this layer.
+
+#include "demo/FieldVisitor.h"
+#include "demo/Stream.h"
+
+#include <cstdint>
+#include <string>
+
+namespace orvalin {
+
+class THLDemoServerMessage {
+public:
+    std::string Name;
+    uint32_t Offset = 0; // absolute file offset of the id byte
+    uint8_t Id = 0;
+
+    THLDemoServerMessage() = default;
+    // Every concrete message is made from the provisional one the loop read.
+    THLDemoServerMessage(const THLDemoServerMessage&) = default;
+    THLDemoServerMessage& operator=(const THLDemoServerMessage&) = default;
+    virtual ~THLDemoServerMessage() = default;
+
+    // Decodes the body from a stream that stands right after the id byte.
+    virtual void ReadFromStream(TStream& /*stream*/) {}
+    // "engine", "unknown" (the provisional message that ended a block) or "game".
+    virtual const char* Kind() const { return "unknown"; }
+    // Lists the fields of the class (not Name, Offset, Id).
+    virtual void VisitFields(TFieldVisitor& /*visitor*/) const {}
+};
+
+} // namespace orvalin

@@ -1,0 +1,81 @@
+#pragma once
+// Byte streams the demo reader works on: the demo file itself and in-memory
+// copies of one record or block. Reads past the end deliver what exists; the
+// position advances only over delivered bytes. Seeks are not clamped.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace orvalin {
+
+enum class TSeekOrigin { Beginning, Current, End };
+
+class TStream {
+public:
+    virtual ~TStream() = default;
+    // Copies up to count bytes into buffer; returns how many were delivered.
+    virtual int64_t Read(void* buffer, int64_t count) = 0;
+    // Moves the position; returns the new position.
+    virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+    virtual int64_t Position() const = 0;
+    virtual int64_t Size() const = 0;
+};
+
+// A stream over bytes held in memory. Used for the copy of a record or block.
+class TMemoryStream final : public TStream {
+public:
+    TMemoryStream() = default;
+    explicit TMemoryStream(std::vector<uint8_t> bytes) : Bytes(std::move(bytes)) {}
+
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Position() const override { return Pos; }
+    int64_t Size() const override { return static_cast<int64_t>(Bytes.size()); }
+
+    // Replaces the content with the next count bytes of source and moves to the
+    // start. Fails (returns false, content emptied) when count is negative or
+    // the source cannot supply count bytes; the source then keeps the bytes it
+    // had to deliver consumed.
+    bool CopyFrom(TStream& source, int64_t count);
+
+    const std::vector<uint8_t>& Data() const { return Bytes; }
+
+private:
+    std::vector<uint8_t> Bytes;
+    int64_t Pos = 0;
+};
+
+// A read-only file stream with a read buffer, so that field-sized reads do not
+// each cost a system call.
+class TFileStream final : public TStream {
+public:
+    TFileStream() = default;
+    ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    // Opens the file read-only. Returns false when it cannot be opened.
+    bool Open(const std::string& fileName);
+    void Close();
+    bool IsOpen() const { return File != nullptr; }
+
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Position() const override { return Pos; }
+    int64_t Size() const override { return FileSizeBytes; }
+
+private:
+    bool Fill();
+
+    std::FILE* File = nullptr;
+    int64_t FileSizeBytes = 0;
+    int64_t Pos = 0;
+    std::vector<uint8_t> Buffer;
+    int64_t BufferStart = 0;  // file offset of Buffer[0]
+    int64_t BufferLength = 0; // valid bytes in Buffer
+    int64_t FilePos = 0;      // where the FILE stands
+};
+
+} // namespace orvalin
