@@ -1,0 +1,152 @@
+#pragma once
+// The Counter-Strike decoders (game directory "cstrike"), 15 kinds.
+
+#include "game/GameMessage.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace orvalin::cstrike {
+
+// Length byte, index byte, text, then a skip to MsgLength bytes after the length byte.
+class gmsgHudText : public THLGameMessage {
+public:
+    uint8_t Index = 0;
+    std::string Text;
+    void ReadFromStream(TStream& stream) override;
+    const char* Decoder() const override { return "cstrike"; }
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+class gmsgSayText : public gmsgHudText {};
+class gmsgTextMsg : public gmsgHudText {};
+
+// Same body as gmsgHudText.
+class gmsgStatusText : public THLGameMessage {
+public:
+    uint8_t Index = 0;
+    std::string Text;
+    void ReadFromStream(TStream& stream) override;
+    const char* Decoder() const override { return "cstrike"; }
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+class gmsgStatusValue : public THLGameMessage {
+public:
+    uint8_t Index = 0;
+    int16_t Value = 0;
+    void ReadFromStream(TStream& stream) override;
+    const char* Decoder() const override { return "cstrike"; }
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+class gmsgScoreInfo : public THLGameMessage {
+public:
+    uint8_t Index = 0;
+    int16_t Frags = 0;
+    int16_t Deaths = 0;
+    uint16_t Extra1 = 0;
+    uint16_t Extra2 = 0;
+    void ReadFromStream(TStream& stream) override;
+    const char* Decoder() const override { return "cstrike"; }
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+class gmsgTeamInfo : public THLGameMessage {
+public:
+    uint8_t Index = 0;
+    std::string Team;
+    void ReadFromStream(TStream& stream) override;
+    const char* Decoder() const override { return "cstrike"; }
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+// The four bytes arrive as Lead, Killer, Victim, Tail.
+class gmsgDeathMsg : public THLGameMessage {
+public:
+    uint8_t Killer = 0;
+    uint8_t Victim = 0;
+    uint8_t Lead = 0;
+    uint8_t Tail = 0;
+    std::string Weapon;
+    void ReadFromStream(TStream& stream) override;
+    const char* Decoder() const override { return "cstrike"; }
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+class gmsgHealth : public THLGameMessage {
+public:
+    uint8_t Health = 0;
+    void ReadFromStream(TStream& stream) override;
+    const char* Decoder() const override { return "cstrike"; }
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+class gmsgBattery : public THLGameMessage {
+public:
+    int16_t Armor = 0;
+    void ReadFromStream(TStream& stream) override;
+    const char* Decoder() const override { return "cstrike"; }
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+class gmsgFlashlight : public THLGameMessage {
+public:
+    uint8_t On = 0; // 0 = off
+    uint8_t Battery = 0;
+    void ReadFromStream(TStream& stream) override;
+    const char* Decoder() const override { return "cstrike"; }
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+class gmsgAmmoPickup : public THLGameMessage {
+public:
+    uint8_t Value1 = 0;
+    uint8_t Value2 = 0;
+    void ReadFromStream(TStream& stream) override;
+    const char* Decoder() const override { return "cstrike"; }
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+class gmsgAmmoX : public THLGameMessage {
+public:
+    uint8_t Value1 = 0;
+    uint8_t Value2 = 0;
+    void ReadFromStream(TStream& stream) override;
+    const char* Decoder() const override { return "cstrike"; }
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+class gmsgDamage : public THLGameMessage {
+public:
+    uint8_t Value1 = 0;
+    uint8_t Value2 = 0;
+    uint32_t Bits = 0;
+    int16_t X = 0;
+    int16_t Y = 0;
+    int16_t Z = 0;
+    void ReadFromStream(TStream& stream) override;
+    const char* Decoder() const override { return "cstrike"; }
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+class gmsgRoundTime : public THLGameMessage {
+public:
+    uint16_t Seconds = 0;
+    void ReadFromStream(TStream& stream) override;
+    const char* Decoder() const override { return "cstrike"; }
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+// Searched in order; the order is also that of the message log's kind filter.
+extern const std::array<THLGameMessageDesc, 15> CstrikeMessages;
+
+// A new object of the first row whose name equals name exactly (Name set,
+// Offset and Id from the provisional message), or nullptr.
+std::unique_ptr<THLGameMessage> CreateCstrikeMessage(std::string_view name,
+                                                     const THLDemoServerMessage& provisional);
+
+} // namespace orvalin::cstrike

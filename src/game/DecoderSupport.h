@@ -1,0 +1,42 @@
+#pragma once
+// Pieces shared by the decoder units: the length-prefixed text body and the
+// table lookup.
+
+#include "game/GameMessage.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace orvalin {
+
+// A length byte (into MsgLength), an index byte, a text, then a move to
+// MsgLength bytes after the length byte.
+void ReadLengthPrefixedText(TStream& stream, THLGameMessage& message, uint8_t& index,
+                            std::string& text);
+
+// A table lookup shared by both units: the first row whose name equals name
+// exactly, made zero-filled, with Name set and Offset and Id taken over.
+template <size_t N>
+std::unique_ptr<THLGameMessage> CreateFromTable(const std::array<THLGameMessageDesc, N>& table,
+                                                std::string_view name,
+                                                const THLDemoServerMessage& provisional) {
+    for (const auto& row : table) {
+        if (name == row.Name) {
+            auto message = row.MsgClass();
+            message->Name = std::string(name);
+            message->Offset = provisional.Offset;
+            message->Id = provisional.Id;
+            return message;
+        }
+    }
+    return nullptr;
+}
+
+template <class Message> std::unique_ptr<THLGameMessage> MakeGameMessage() {
+    return std::make_unique<Message>();
+}
+
+} // namespace orvalin

@@ -1,0 +1,27 @@
+#include "game/ValveMessages.h"
+
+#include "game/DecoderSupport.h"
+
+namespace orvalin::valve {
+
+const std::array<THLGameMessageDesc, 2> ValveMessages = {{
+    {"HudText", &MakeGameMessage<gmsgHudText>},
+    {"SayText", &MakeGameMessage<gmsgSayText>},
+}};
+
+std::unique_ptr<THLGameMessage> CreateValveMessage(std::string_view name,
+                                                   const THLDemoServerMessage& provisional) {
+    return CreateFromTable(ValveMessages, name, provisional);
+}
+
+void gmsgHudText::ReadFromStream(TStream& stream) {
+    ReadLengthPrefixedText(stream, *this, Index, Text);
+}
+
+void gmsgHudText::VisitFields(TFieldVisitor& visitor) const {
+    THLGameMessage::VisitFields(visitor);
+    visitor.UInt("index", Index);
+    visitor.Text("text", Text);
+}
+
+} // namespace orvalin::valve

@@ -1,0 +1,32 @@
+#pragma once
+// The base game's decoders (tried for every game directory), 2 kinds.
+
+#include "game/GameMessage.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace orvalin::valve {
+
+// Length byte, index byte, text, then a skip to MsgLength bytes after the length byte.
+class gmsgHudText : public THLGameMessage {
+public:
+    uint8_t Index = 0;
+    std::string Text;
+    void ReadFromStream(TStream& stream) override;
+    const char* Decoder() const override { return "valve"; }
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+class gmsgSayText : public gmsgHudText {};
+
+extern const std::array<THLGameMessageDesc, 2> ValveMessages;
+
+// A new object of the first row whose name equals name exactly, or nullptr.
+std::unique_ptr<THLGameMessage> CreateValveMessage(std::string_view name,
+                                                   const THLDemoServerMessage& provisional);
+
+} // namespace orvalin::valve

@@ -1,0 +1,132 @@
+#include "messages/MessageBlock.h"
+
+#include "demo/DemoReader.h"
+#include "messages/MessageDispatch.h"
+#include "messages/MessageNames.h"
+#include "messages/TempEntities.h"
+
+#include <charconv>
+#include <vector>
+
+namespace orvalin {
+
+namespace {
+
+void Decode(const TServerMessageClass& cls, THLDemoServerMessage& message, TStream& block) {
+    switch (cls.Body) {
+    case TBodyDecoding::None: break;
+    case TBodyDecoding::ReadFromStream: message.ReadFromStream(block); break;
+    case TBodyDecoding::TempEntity:
+        static_cast<THLDemoServerMessage_23&>(message).ReadTempEntity(block);
+        break;
+    }
+}
+
+// The first descriptor announcing the id; nullptr when none does or when the
+// reading was asked to stop during the walk.
+const THLDemoServerMessage_39* FindDescriptor(const THLDemoFileReadThread& thread, uint8_t id) {
+    for (const THLDemoServerMessage* entry : thread.Descriptors) {
+        if (thread.IsTerminated())
+            return nullptr;
+        // Only the loop appends to the list, and only newusermsg objects.
+        const auto* descriptor = static_cast<const THLDemoServerMessage_39*>(entry);
+        if (descriptor->MsgId == id)
+            return descriptor;
+    }
+    return nullptr;
+}
+
+void Raise(THLDemoFileReadThread& thread, THLDemoServerMessage* message, bool attached,
+           void (THLDemoFileReadThread::*raiser)()) {
+    thread.CurrentMessage = message;
+    if (attached)
+        thread.DoSynchronize(raiser);
+}
+
+} // namespace
+
+std::string UnknownMessageNote(uint32_t offset) {
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, offset, 16);
+    return " - unknown message at 0x" + std::string(digits, result.ptr);
+}
+
+void ReadMessages(THLDemoMacroServerMessage& frame, TMemoryStream& block,
+                  THLDemoFileReadThread& thread, const TGameMessageFactory& createGameMessage) {
+    frame.Messages.clear();
+    THLDemoFile& demo = *thread.DemoFile;
+    const int64_t size = block.Size();
+    // Where messages of this block started: a body that seeks back onto one of
+    // them would otherwise read the same messages forever.
+    std::vector<bool> started(static_cast<size_t>(size), false);
+    std::string gameDir;
+    bool gameDirKnown = false;
+
+    while (block.Position() < block.Size()) {
+        const int64_t start = block.Position();
+        if (start < 0)
+            return; // moved back before the block's first byte: nothing to read there
+        started[static_cast<size_t>(start)] = true;
+
+        THLDemoServerMessage provisional;
+        provisional.Offset = frame.BlockOffset + static_cast<uint32_t>(start);
+        provisional.Id = THLDemoReader::ReadByte(block);
+        provisional.Name = ServerMessageName(provisional.Id);
+
+        THLDemoServerMessage* stored = nullptr;
+        if (const TServerMessageClass* cls = FindServerMessageClass(provisional.Id)) {
+            auto message = cls->Create(provisional);
+            Decode(*cls, *message, block);
+            stored = message.get();
+            frame.Messages.push_back(std::move(message));
+            switch (cls->Step) {
+            case TDispatchStep::None: break;
+            case TDispatchStep::Descriptor: thread.Descriptors.push_back(stored); break;
+            case TDispatchStep::ServerInfo:
+                Raise(thread, stored, static_cast<bool>(demo.OnServerInfo),
+                      &THLDemoFileReadThread::DoServerInfo);
+                if (thread.IsTerminated())
+                    return;
+                break;
+            case TDispatchStep::UpdateUserInfo:
+                Raise(thread, stored, static_cast<bool>(demo.OnUpdateUserInfo),
+                      &THLDemoFileReadThread::DoUpdateUserInfo);
+                if (thread.IsTerminated())
+                    return;
+                break;
+            }
+        } else {
+            const THLDemoServerMessage_39* descriptor = FindDescriptor(thread, provisional.Id);
+            std::unique_ptr<THLDemoServerMessage> message;
+            if (descriptor) {
+                if (!gameDirKnown) {
+                    gameDir = CharsToText(demo.Header.GameDir);
+                    gameDirKnown = true;
+                }
+                message = createGameMessage(*descriptor, provisional, gameDir);
+            }
+            if (!message) {
+                // Bodies are not self-delimiting: nothing after this id can be placed.
+                provisional.Name += UnknownMessageNote(provisional.Offset);
+                frame.Messages.push_back(std::make_unique<THLDemoServerMessage>(provisional));
+                return;
+            }
+            message->ReadFromStream(block);
+            stored = message.get();
+            frame.Messages.push_back(std::move(message));
+            Raise(thread, stored, static_cast<bool>(demo.OnGameMessage),
+                  &THLDemoFileReadThread::DoGameMessage);
+        }
+
+        Raise(thread, stored, static_cast<bool>(demo.OnServerMessage),
+              &THLDemoFileReadThread::DoServerMessage);
+        if (thread.IsTerminated())
+            return;
+
+        const int64_t next = block.Position();
+        if (next >= 0 && next < size && started[static_cast<size_t>(next)])
+            return;
+    }
+}
+
+} // namespace orvalin
