@@ -1,0 +1,180 @@
+// User messages: the decoder chosen by name and game directory, and the bodies
+// the decoders read.
+#include "demobuilder/DemoBuilder.h"
+#include "game/CstrikeMessages.h"
+#include "game/GameMessage.h"
+#include "game/ValveMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <typeinfo>
+
+using namespace orvalin;
+using orvalin::demobuilder::TBytes;
+
+namespace {
+
+THLDemoServerMessage_39 Descriptor(std::string name, uint8_t size = 255) {
+    THLDemoServerMessage_39 descriptor;
+    descriptor.MsgId = 70;
+    descriptor.MsgSize = size;
+    descriptor.MsgName = std::move(name);
+    return descriptor;
+}
+
+THLDemoServerMessage Provisional() {
+    THLDemoServerMessage provisional;
+    provisional.Name = "";
+    provisional.Offset = 0x1234;
+    provisional.Id = 70;
+    return provisional;
+}
+
+struct TChoiceCase {
+    const char* GameDir;
+    const char* Name;
+    const std::type_info& Class;
+    const char* Decoder;
+};
+
+class DecoderChoice : public ::testing::TestWithParam<TChoiceCase> {};
+
+TEST_P(DecoderChoice, PicksTheClassByDirectoryAndName) {
+    const TChoiceCase& c = GetParam();
+    auto message = CreateGameMessage(Descriptor(c.Name, 9), Provisional(), c.GameDir);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(typeid(*message), c.Class) << typeid(*message).name();
+    EXPECT_STREQ(message->Decoder(), c.Decoder);
+    EXPECT_STREQ(message->Kind(), "game");
+    EXPECT_EQ(message->Name, c.Name);
+    EXPECT_EQ(message->MsgName, c.Name);
+    EXPECT_EQ(message->MsgSize, 9);
+    EXPECT_EQ(message->MsgLength, 0);
+    EXPECT_EQ(message->Offset, 0x1234u);
+    EXPECT_EQ(message->Id, 70);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, DecoderChoice,
+    ::testing::Values(TChoiceCase{"cstrike", "DeathMsg", typeid(cstrike::gmsgDeathMsg), "cstrike"},
+                      TChoiceCase{"valve", "DeathMsg", typeid(THLGameMessage), "generic"},
+                      TChoiceCase{"cstrike", "HudText", typeid(cstrike::gmsgHudText), "cstrike"},
+                      TChoiceCase{"cstrike", "SayText", typeid(cstrike::gmsgSayText), "cstrike"},
+                      TChoiceCase{"cstrike", "TextMsg", typeid(cstrike::gmsgTextMsg), "cstrike"},
+                      TChoiceCase{"cstrike", "RoundTime", typeid(cstrike::gmsgRoundTime), "cstrike"},
+                      TChoiceCase{"tfc", "SayText", typeid(valve::gmsgSayText), "valve"},
+                      TChoiceCase{"valve", "HudText", typeid(valve::gmsgHudText), "valve"},
+                      TChoiceCase{"CStrike", "HudText", typeid(valve::gmsgHudText), "valve"},
+                      TChoiceCase{"CStrike", "TeamInfo", typeid(THLGameMessage), "generic"},
+                      TChoiceCase{"cstrike", "sayText", typeid(THLGameMessage), "generic"},
+                      TChoiceCase{"cstrike", "WeaponList", typeid(THLGameMessage), "generic"},
+                      TChoiceCase{"", "", typeid(THLGameMessage), "generic"}));
+
+TEST(DecoderTables, HoldTheKindsInOrder) {
+    ASSERT_EQ(cstrike::CstrikeMessages.size(), 15u);
+    EXPECT_STREQ(cstrike::CstrikeMessages.front().Name, "HudText");
+    EXPECT_STREQ(cstrike::CstrikeMessages[5].Name, "DeathMsg");
+    EXPECT_STREQ(cstrike::CstrikeMessages.back().Name, "RoundTime");
+    ASSERT_EQ(valve::ValveMessages.size(), 2u);
+    EXPECT_STREQ(valve::ValveMessages[1].Name, "SayText");
+    EXPECT_EQ(cstrike::CreateCstrikeMessage("Nope", Provisional()), nullptr);
+    EXPECT_EQ(valve::CreateValveMessage("TextMsg", Provisional()), nullptr);
+}
+
+// Where the stream stands after a length-prefixed or generic body.
+struct TSkipCase {
+    const char* Label;
+    const char* GameDir;
+    const char* Name;
+    uint8_t MsgSize;
+    TBytes Body;
+    int64_t StandsAt;
+    uint8_t MsgLength;
+};
+
+class BodySkip : public ::testing::TestWithParam<TSkipCase> {};
+
+TEST_P(BodySkip, LeavesTheStreamWhereTheLengthSays) {
+    const TSkipCase& c = GetParam();
+    auto message = CreateGameMessage(Descriptor(c.Name, c.MsgSize), Provisional(), c.GameDir);
+    TMemoryStream stream(c.Body.Bytes());
+    message->ReadFromStream(stream);
+    EXPECT_EQ(stream.Position(), c.StandsAt);
+    EXPECT_EQ(message->MsgLength, c.MsgLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Skips, BodySkip,
+    ::testing::Values(
+        TSkipCase{"hudtext_forward", "cstrike", "HudText", 255, TBytes().U8(10).U8(1).String("abc").Fill(20, 9), 11, 10},
+        TSkipCase{"hudtext_backward", "cstrike", "HudText", 255, TBytes().U8(2).U8(1).String("abcdef").Fill(5, 9), 3, 2},
+        TSkipCase{"valve_saytext_forward", "valve", "SayText", 255, TBytes().U8(6).U8(1).String("hi").Fill(9, 9), 7, 6},
+        TSkipCase{"textmsg_exact", "cstrike", "TextMsg", 255, TBytes().U8(5).U8(1).String("abc").U8(9), 6, 5},
+        TSkipCase{"statustext", "cstrike", "StatusText", 255, TBytes().U8(8).U8(1).String("x").Fill(9, 9), 9, 8},
+        TSkipCase{"statusvalue", "cstrike", "StatusValue", 255, TBytes().U8(5).U8(1).I16(-3).Fill(9, 9), 6, 5},
+        TSkipCase{"statusvalue_back", "cstrike", "StatusValue", 255, TBytes().U8(0).U8(1).I16(-3).Fill(9, 9), 1, 0},
+        TSkipCase{"generic_size_4", "cstrike", "WeaponList", 4, TBytes().Fill(9, 200), 4, 4},
+        TSkipCase{"generic_255_length_0", "cstrike", "CurWeapon", 255, TBytes().U8(0).Fill(9, 200), 1, 0},
+        TSkipCase{"generic_255_length_3", "valve", "CurWeapon", 255, TBytes().U8(3).Fill(9, 200), 4, 3},
+        TSkipCase{"fixed_layout_ignores_size", "cstrike", "Health", 255, TBytes().U8(100).Fill(9, 200), 1, 0},
+        TSkipCase{"deathmsg_reads_its_fields", "cstrike", "DeathMsg", 2, TBytes().Fill(4, 1).String("ak47").U8(9), 9, 0}),
+    [](const auto& info) { return std::string(info.param.Label); });
+
+template <class T> std::unique_ptr<T> DecodeCstrike(const char* name, const TBytes& body) {
+    auto message = CreateGameMessage(Descriptor(name), Provisional(), "cstrike");
+    TMemoryStream stream(body.Bytes());
+    message->ReadFromStream(stream);
+    auto* typed = dynamic_cast<T*>(message.get());
+    EXPECT_NE(typed, nullptr) << name;
+    if (!typed)
+        return nullptr;
+    message.release();
+    return std::unique_ptr<T>(typed);
+}
+
+TEST(CstrikeBodies, DecodeWithTheirSignedness) {
+    auto score = DecodeCstrike<cstrike::gmsgScoreInfo>(
+        "ScoreInfo", TBytes().U8(3).U16(0xFFFF).U16(0xFFFE).U16(0xFFFF).U16(2));
+    ASSERT_TRUE(score);
+    EXPECT_EQ(score->Index, 3);
+    EXPECT_EQ(score->Frags, -1);
+    EXPECT_EQ(score->Deaths, -2);
+    EXPECT_EQ(score->Extra1, 65535);
+    EXPECT_EQ(score->Extra2, 2);
+
+    auto round = DecodeCstrike<cstrike::gmsgRoundTime>("RoundTime", TBytes().U16(0xFFFF));
+    ASSERT_TRUE(round);
+    EXPECT_EQ(round->Seconds, 65535);
+
+    auto battery = DecodeCstrike<cstrike::gmsgBattery>("Battery", TBytes().U16(0xFFFF));
+    ASSERT_TRUE(battery);
+    EXPECT_EQ(battery->Armor, -1);
+
+    auto death = DecodeCstrike<cstrike::gmsgDeathMsg>("DeathMsg", TBytes{1, 2, 3, 4}.String("deagle"));
+    ASSERT_TRUE(death);
+    EXPECT_EQ(death->Lead, 1);
+    EXPECT_EQ(death->Killer, 2);
+    EXPECT_EQ(death->Victim, 3);
+    EXPECT_EQ(death->Tail, 4);
+    EXPECT_EQ(death->Weapon, "deagle");
+
+    auto damage = DecodeCstrike<cstrike::gmsgDamage>(
+        "Damage", TBytes().U8(1).U8(2).U32(0x80000001).I16(-5).I16(6).I16(-7));
+    ASSERT_TRUE(damage);
+    EXPECT_EQ(damage->Bits, 0x80000001u);
+    EXPECT_EQ(damage->X, -5);
+    EXPECT_EQ(damage->Z, -7);
+
+    auto team = DecodeCstrike<cstrike::gmsgTeamInfo>("TeamInfo", TBytes().U8(4).String("TERRORIST"));
+    ASSERT_TRUE(team);
+    EXPECT_EQ(team->Index, 4);
+    EXPECT_EQ(team->Team, "TERRORIST");
+
+    auto text = DecodeCstrike<cstrike::gmsgSayText>("SayText", TBytes().U8(9).U8(2).String("hello!"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->Index, 2);
+    EXPECT_EQ(text->Text, "hello!");
+}
+
+} // namespace
