@@ -1,0 +1,295 @@
+#include "app/DemoDetailsPresenter.h"
+
+#include "app/AsciiText.h"
+#include "app/FormatDemoTime.h"
+#include "app/GameMessageLog.h"
+#include "app/ReadProgress.h"
+#include "demo/DemoReader.h"
+#include "game/MessageDecoding.h"
+#include "game/UserInfo.h"
+#include "messages/EngineMessages.h"
+
+#include <filesystem>
+#include <typeinfo>
+
+namespace orvalin {
+namespace {
+
+constexpr uint32_t kPartialReadFrames = 1000;
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+// The value of the first "key=value" line whose key (the text before its
+// first "=") matches without regard to case; empty when there is none.
+std::string FirstValue(const std::vector<std::string>& lines, std::string_view key) {
+    for (const std::string& line : lines) {
+        const size_t equals = line.find('=');
+        const std::string_view lineKey = std::string_view(line).substr(0, equals);
+        if (AsciiEqualsIgnoreCase(lineKey, key))
+            return equals == std::string::npos ? std::string() : line.substr(equals + 1);
+    }
+    return {};
+}
+
+} // namespace
+
+TDemoDetailsPresenter::TDemoDetailsPresenter(TDetailsViewModel& model, TReadMode mode)
+    : Model(model), Mode(mode) {}
+
+// The file goes first: its destruction stops the read, whose handlers use the rest.
+TDemoDetailsPresenter::~TDemoDetailsPresenter() { File.reset(); }
+
+void TDemoDetailsPresenter::SetSelectedRow(std::optional<TSelectedDemoRow> row) {
+    Model.SelectedRow = std::move(row);
+}
+
+bool TDemoDetailsPresenter::ListView1Change(const TDemoListRow& row, TItemChange change) {
+    if (change != TItemChange::State || !Model.SelectedRow || Model.SelectedRow->Row.Path != row.Path ||
+        !FileExists(row.Path))
+        return false;
+    if (!File) {
+        File = std::make_unique<THLDemoFile>(Mode);
+        InstallMessageDecoding(*File);
+        AttachHandlers(*File);
+    }
+    if (File->FileName == row.Path)
+        return false;
+    // The recorded messages point into the frames of the previous read, which
+    // Open releases; forget them before, not only at the next read start.
+    Server.reset();
+    File->Open(row.Path);
+    return true;
+}
+
+void TDemoDetailsPresenter::AttachHandlers(THLDemoFile& file) {
+    file.OnReadStart = [this](bool& stop) { DemoReadStart(stop); };
+    file.OnReadFinish = [this] { DemoReadFinish(); };
+    file.OnReadError = [this](const std::string& text, bool& stop) { DemoReadError(text, stop); };
+    file.OnFrame = [this](THLDemoMacro& frame, bool& stop) { DemoFrame(frame, stop); };
+    file.OnHeader = [this](THLDemoHeader& header, bool& stop) { DemoHeader(header, stop); };
+    file.OnDirectoryEntry = [this](THLDirectoryEntry& entry, bool& stop) { DemoDirectoryEntry(entry, stop); };
+    file.OnServerInfo = [this](THLDemoServerMessage& m, bool& stop) { DemoServerInfo(m, stop); };
+    file.OnServerMessage = [this](THLDemoServerMessage& m, bool& stop) { DemoServerMessage(m, stop); };
+    file.OnUpdateUserInfo = [this](THLDemoServerMessage& m, bool& stop) { DemoUpdateUserInfo(m, stop); };
+    file.OnGameMessage = [this](THLDemoServerMessage& m, float time, bool& stop) {
+        DemoGameMessage(m, time, stop);
+    };
+}
+
+void TDemoDetailsPresenter::StopReading() {
+    if (File)
+        File->StopReading();
+}
+
+void TDemoDetailsPresenter::AppendConsole(std::string line) {
+    Model.Console.push_back(std::move(line));
+    Model.Notify(TDetailsView::Console, TViewChange::Appended, Model.Console.size() - 1);
+}
+
+void TDemoDetailsPresenter::SetRowCell(TDemoListRow::Cell cell, const std::string& text) {
+    Model.SelectedRow->Row.SubItems[cell] = text;
+    Model.Notify(TDetailsView::SelectedRow, TViewChange::Updated);
+}
+
+void TDemoDetailsPresenter::DemoReadStart(bool& /*Stop*/) {
+    FrameEvents = 0;
+    Model.Errors.clear();
+    Model.Console.clear();
+    Model.Messages.clear();
+    Model.Players.clear();
+    Model.PlayerDetails.clear();
+    Model.Server.Hltv.clear();
+    Model.FilterEntries = {"All"};
+    Model.FilterIndex = 0;
+    Server = std::make_unique<THLServerEmulation>();
+    for (TDetailsView view : {TDetailsView::Errors, TDetailsView::Console, TDetailsView::Messages,
+                              TDetailsView::Players, TDetailsView::PlayerDetails, TDetailsView::Server,
+                              TDetailsView::Filter})
+        Model.Notify(view);
+}
+
+void TDemoDetailsPresenter::DemoReadFinish() {
+    if (Model.Server.Hltv == "Yes")
+        return;
+    if (Model.Server.Hltv != "No") {
+        Model.Server.Hltv = "No";
+        Model.Notify(TDetailsView::Server);
+    }
+    if (Model.SelectedRow && Model.SelectedRow->Row.SubItems[TDemoListRow::Hltv].empty())
+        SetRowCell(TDemoListRow::Hltv, "No");
+}
+
+void TDemoDetailsPresenter::DemoReadError(const std::string& Text, bool& /*Stop*/) {
+    Model.Errors.push_back(Text);
+    Model.Notify(TDetailsView::Errors, TViewChange::Appended, Model.Errors.size() - 1);
+    if (Model.SelectedRow) {
+        Model.SelectedRow->Picture = 1;
+        SetRowCell(TDemoListRow::Server, "ERROR: " + Text);
+    }
+}
+
+void TDemoDetailsPresenter::DemoFrame(THLDemoMacro& /*Frame*/, bool& Stop) {
+    if (!File)
+        return;
+    std::string progress = FormatReadProgress(File->Position.load(), File->FileSize);
+    // A frame changes the percent rarely; repaint only when it does.
+    if (progress != Model.Progress) {
+        Model.Progress = std::move(progress);
+        Model.Notify(TDetailsView::Progress);
+    }
+    ++FrameEvents;
+    if (NotCompleteDemoRead && FrameEvents > kPartialReadFrames)
+        Stop = true;
+}
+
+void TDemoDetailsPresenter::DemoHeader(THLDemoHeader& Header, bool& /*Stop*/) {
+    const std::string gameDir = CharsToText(Header.GameDir);
+    TGeneralView& general = Model.General;
+    if (Model.SelectedRow) {
+        general.Name = Model.SelectedRow->Row.Caption;
+        general.Size = Model.SelectedRow->Row.SubItems[TDemoListRow::Size];
+    }
+    general.HalfLifeVersion = Header.VersionText;
+    general.NetworkVersion = std::to_string(Header.NetProtocol);
+    general.Map = CharsToText(Header.MapName);
+    general.Modification = AsciiLower(gameDir);
+    general.DemoVersion = std::to_string(Header.DemoProtocol);
+    Model.Notify(TDetailsView::General);
+
+    if (Model.SelectedRow)
+        SetRowCell(TDemoListRow::Game, gameDir);
+
+    Model.Server.Hltv = "No";
+    Model.Notify(TDetailsView::Server);
+    if (Model.SelectedRow && Model.SelectedRow->Row.SubItems[TDemoListRow::Hltv].empty())
+        SetRowCell(TDemoListRow::Hltv, "No");
+
+    Model.FilterEntries = KindFilterEntries(gameDir);
+    Model.FilterIndex = 0;
+    Model.Notify(TDetailsView::Filter);
+}
+
+void TDemoDetailsPresenter::DemoDirectoryEntry(THLDirectoryEntry& Entry, bool& /*Stop*/) {
+    if (AsciiLower(CharsToText(Entry.Description)) != "playback")
+        return;
+    Model.General.Duration = FormatDemoTime(Entry.TrackTime);
+    Model.Notify(TDetailsView::General);
+}
+
+void TDemoDetailsPresenter::DemoServerInfo(THLDemoServerMessage& Message, bool& /*Stop*/) {
+    auto* info = dynamic_cast<THLDemoServerMessage_11*>(&Message);
+    if (!info)
+        return;
+    TServerView& server = Model.Server;
+    server.Name = info->HostName;
+    server.Maxclients = std::to_string(info->MaxPlayers);
+    server.Game = info->GameDir;
+    server.Map = info->MapFileName;
+    server.Mapcycle = info->MapCycle;
+    Model.Notify(TDetailsView::Server);
+    if (Model.SelectedRow)
+        SetRowCell(TDemoListRow::Server, info->HostName);
+}
+
+void TDemoDetailsPresenter::DemoServerMessage(THLDemoServerMessage& Message, bool& /*Stop*/) {
+    switch (Message.Id) {
+    case 8:
+        if (auto* print = dynamic_cast<THLDemoServerMessage_8*>(&Message))
+            AppendConsole(print->Text);
+        break;
+    case 9:
+        if (auto* command = dynamic_cast<THLDemoServerMessage_9*>(&Message))
+            AppendConsole(command->Text);
+        break;
+    case 24:
+        if (auto* pause = dynamic_cast<THLDemoServerMessage_24*>(&Message))
+            AppendConsole(pause->Paused != 0 ? "Game paused" : "Game unpaused");
+        break;
+    case 50:
+        Model.Server.Hltv = "Yes";
+        Model.Notify(TDetailsView::Server);
+        if (Model.SelectedRow)
+            SetRowCell(TDemoListRow::Hltv, "Yes");
+        break;
+    default:
+        break;
+    }
+}
+
+void TDemoDetailsPresenter::DemoUpdateUserInfo(THLDemoServerMessage& Message, bool& /*Stop*/) {
+    auto* update = dynamic_cast<THLDemoServerMessage_13*>(&Message);
+    if (!update)
+        return;
+    if (Server)
+        Server->UpdateUserInfo(update->Slot, update->UserId, update->UserInfo);
+
+    const std::string id = std::to_string(update->UserId);
+    size_t index = 0;
+    while (index < Model.Players.size() && Model.Players[index].Id != id)
+        ++index;
+    const bool appended = index == Model.Players.size();
+    if (appended)
+        Model.Players.emplace_back();
+    TPlayerRow& row = Model.Players[index];
+    row.Id = id;
+
+    std::vector<std::string> details;
+    for (const auto& [key, value] : UserInfoPairs(SplitUserInfo(update->UserInfo)))
+        details.push_back(key + "=" + value);
+
+    // The history compares with the whole cell, so a rename to B followed by
+    // another text named B shows "A, B, B".
+    const std::string name = FirstValue(details, "name");
+    if (!row.Name)
+        row.Name = name;
+    else if (*row.Name != name)
+        *row.Name += ", " + name;
+    row.Details = std::move(details);
+    Model.Notify(TDetailsView::Players, appended ? TViewChange::Appended : TViewChange::Updated, index);
+}
+
+void TDemoDetailsPresenter::lwSlotsChange(size_t row, TItemChange change, bool focused) {
+    if (change != TItemChange::State && !focused)
+        return;
+    Model.PlayerDetails.clear();
+    if (row < Model.Players.size()) {
+        const std::vector<std::string>& lines = Model.Players[row].Details;
+        for (const std::string& line : lines) {
+            std::string key = line.substr(0, line.find('='));
+            std::string value = FirstValue(lines, key);
+            Model.PlayerDetails.push_back(TPlayerDetailRow{std::move(key), std::move(value)});
+        }
+    }
+    Model.Notify(TDetailsView::PlayerDetails);
+}
+
+void TDemoDetailsPresenter::DemoGameMessage(THLDemoServerMessage& Message, float FrameTime, bool& /*Stop*/) {
+    auto* message = dynamic_cast<THLGameMessage*>(&Message);
+    // A message no decoder matched is neither recorded nor listed.
+    if (!message || typeid(*message) == typeid(THLGameMessage) || !Server)
+        return;
+    Server->AddGameData(message, FrameTime);
+    if (!HasLiveRow(message->MsgName))
+        return;
+    TMessageRow row = MakeMessageRow(*message, FrameTime, *Server);
+    if (GoesToConsole(message->MsgName))
+        AppendConsole(row.Message);
+    Model.Messages.push_back(std::move(row));
+    Model.Notify(TDetailsView::Messages, TViewChange::Appended, Model.Messages.size() - 1);
+}
+
+void TDemoDetailsPresenter::cbGmsgListChange(size_t entry) {
+    if (entry < Model.FilterEntries.size() && entry != Model.FilterIndex) {
+        Model.FilterIndex = entry;
+        Model.Notify(TDetailsView::Filter);
+    }
+    Model.Messages.clear();
+    if (Server && Model.FilterIndex < Model.FilterEntries.size())
+        Model.Messages = FilteredMessageRows(*Server, Model.FilterEntries[Model.FilterIndex]);
+    Model.Notify(TDetailsView::Messages);
+}
+
+} // namespace orvalin

@@ -1,0 +1,85 @@
+#pragma once
+// Reads the selected demo and fills the details views: the handlers of the
+// demo file's ten events, the demo list's and player list's change handlers,
+// and the kind filter's change handler. One presenter per window (or per demo
+// read by the command line); all calls on the thread that owns it.
+
+#include "app/DetailsViewModel.h"
+#include "demo/DemoFile.h"
+#include "game/ServerEmulation.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace orvalin {
+
+// The kind of change a list reports for one of its rows.
+enum class TItemChange { Text, Image, State };
+
+class TDemoDetailsPresenter {
+public:
+    // mode: Threaded for a window (events handed to the owner thread), Inline
+    // for the command line (Open returns when the read has ended).
+    explicit TDemoDetailsPresenter(TDetailsViewModel& model, TReadMode mode = TReadMode::Threaded);
+    ~TDemoDetailsPresenter();
+    TDemoDetailsPresenter(const TDemoDetailsPresenter&) = delete;
+    TDemoDetailsPresenter& operator=(const TDemoDetailsPresenter&) = delete;
+
+    TDetailsViewModel& Model;
+    // The preference "Do not read complete demo data": stop at the 1001st frame.
+    bool NotCompleteDemoRead = false;
+
+    // The demo list's selection, kept in step by the list's owner: the row
+    // whose cells the handlers read and write (none when nothing is selected).
+    void SetSelectedRow(std::optional<TSelectedDemoRow> row);
+
+    // The demo list reports a change of a row. Opens the row's file when the
+    // change is a state change of the selected row whose file exists, unless
+    // that file was read last. True when a read was started. Throws
+    // EDemoOpenError when the file cannot be opened.
+    bool ListView1Change(const TDemoListRow& row, TItemChange change);
+
+    // The player list reports a change of a row: a state change, or any change
+    // of the focused row, shows that row's settings in the details list.
+    void lwSlotsChange(size_t row, TItemChange change, bool focused);
+
+    // The user picked a kind filter entry: the message list is rebuilt from
+    // the recorded messages.
+    void cbGmsgListChange(size_t entry);
+
+    // The handlers of the demo file's events.
+    void DemoReadStart(bool& Stop);
+    void DemoReadFinish();
+    void DemoReadError(const std::string& Text, bool& Stop);
+    void DemoFrame(THLDemoMacro& Frame, bool& Stop);
+    void DemoHeader(THLDemoHeader& Header, bool& Stop);
+    void DemoDirectoryEntry(THLDirectoryEntry& Entry, bool& Stop);
+    void DemoServerInfo(THLDemoServerMessage& Message, bool& Stop);
+    void DemoServerMessage(THLDemoServerMessage& Message, bool& Stop);
+    void DemoUpdateUserInfo(THLDemoServerMessage& Message, bool& Stop);
+    void DemoGameMessage(THLDemoServerMessage& Message, float FrameTime, bool& Stop);
+
+    // The demo file (none before the first selection that opened one).
+    THLDemoFile* DemoFile() const { return File.get(); }
+    // The model of the demo being read (none before the first read start).
+    const THLServerEmulation* ServerEmulation() const { return Server.get(); }
+    uint32_t FrameEventCount() const { return FrameEvents; }
+
+    // Stops and awaits a read in progress and closes its file (before a folder
+    // scan or a game launch).
+    void StopReading();
+
+private:
+    void AttachHandlers(THLDemoFile& file);
+    void AppendConsole(std::string line);
+    void SetRowCell(TDemoListRow::Cell cell, const std::string& text);
+
+    TReadMode Mode;
+    std::unique_ptr<THLDemoFile> File;
+    std::unique_ptr<THLServerEmulation> Server;
+    uint32_t FrameEvents = 0;
+};
+
+} // namespace orvalin
