@@ -1,0 +1,192 @@
+// Real recordings read through the message decoding: engine messages, user
+// messages by the unit that knows them, and both reading modes agreeing.
+#include "demo/DemoFile.h"
+#include "demo/FieldVisitor.h"
+#include "game/CstrikeMessages.h"
+#include "game/MessageDecoding.h"
+#include "game/ServerEmulation.h"
+#include "messages/EngineMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+using namespace orvalin;
+
+namespace {
+
+const std::string kDemos = ORVALIN_SHARED_DEMOS;
+
+// Writes every field of a message into one line, so two readings can be compared.
+class TDigest : public TFieldVisitor {
+public:
+    std::ostringstream Out;
+    void Int(std::string_view key, int64_t value) override { Out << key << '=' << value << ' '; }
+    void UInt(std::string_view key, uint64_t value) override { Out << key << '=' << value << ' '; }
+    void Float(std::string_view key, float value) override { Out << key << '=' << value << ' '; }
+    void Text(std::string_view key, std::string_view bytes) override { Out << key << "='" << bytes << "' "; }
+    void Bytes(std::string_view key, std::string_view bytes) override {
+        Out << key << '#' << bytes.size() << ' ';
+    }
+    void Floats(std::string_view key, const float* values, size_t count) override {
+        Out << key << '[';
+        for (size_t i = 0; i < count; ++i)
+            Out << values[i] << ',';
+        Out << "] ";
+    }
+    void Ints(std::string_view key, const int64_t* values, size_t count) override {
+        Out << key << '[';
+        for (size_t i = 0; i < count; ++i)
+            Out << values[i] << ',';
+        Out << "] ";
+    }
+    void Bool(std::string_view key, bool value) override { Out << key << '=' << value << ' '; }
+    void Null(std::string_view key) override { Out << key << "=null "; }
+    void BeginObject(std::string_view key) override { Out << key << "={ "; }
+    void EndObject() override { Out << "} "; }
+};
+
+std::string Describe(const THLDemoServerMessage& message) {
+    TDigest digest;
+    digest.Out << message.Offset << ' ' << int(message.Id) << ' ' << message.Kind() << " '"
+               << message.Name << "' ";
+    message.VisitFields(digest);
+    return digest.Out.str();
+}
+
+// What one reading reported, in order.
+struct TReading {
+    std::vector<std::string> Events;
+    std::map<std::string, int> EngineCounts;          // by name
+    std::map<std::string, std::string> GameDecoders;  // name -> decoder unit
+    int Blocks = 0;
+    int BlocksWithMessages = 0;
+    int BlocksEndingAt15 = 0;
+    int Finishes = 0;
+    std::string Failure;
+    THLServerEmulation Server; // its GameData points into freed frames after the reading
+    // Values, not the messages: those go with the demo file.
+    std::vector<uint16_t> RoundTimes;
+    std::vector<std::pair<std::string, int>> TextMsgs; // text, length
+    std::vector<std::string> ServerInfos;
+};
+
+void Read(const std::string& file, TReadMode mode, TReading& reading) {
+    THLDemoFile demo(mode);
+    InstallMessageDecoding(demo);
+    demo.OnServerInfo = [&](THLDemoServerMessage& m, bool&) {
+        reading.Events.push_back("info " + Describe(m));
+        const auto& info = dynamic_cast<THLDemoServerMessage_11&>(m);
+        reading.ServerInfos.push_back(info.HostName + "|" + info.GameDir + "|" + info.MapFileName);
+    };
+    demo.OnUpdateUserInfo = [&](THLDemoServerMessage& m, bool&) {
+        reading.Events.push_back("user " + Describe(m));
+        const auto& info = dynamic_cast<THLDemoServerMessage_13&>(m);
+        reading.Server.UpdateUserInfo(info.Slot, info.UserId, info.UserInfo);
+    };
+    demo.OnGameMessage = [&](THLDemoServerMessage& m, float time, bool&) {
+        reading.Events.push_back("game " + std::to_string(time) + " " + Describe(m));
+        auto& game = dynamic_cast<THLGameMessage&>(m);
+        reading.Server.AddGameData(&game, time);
+        reading.GameDecoders[game.MsgName] = game.Decoder();
+        if (auto* round = dynamic_cast<cstrike::gmsgRoundTime*>(&m))
+            reading.RoundTimes.push_back(round->Seconds);
+        if (auto* text = dynamic_cast<cstrike::gmsgTextMsg*>(&m))
+            reading.TextMsgs.emplace_back(text->Text, text->MsgLength);
+    };
+    demo.OnServerMessage = [&](THLDemoServerMessage& m, bool&) {
+        reading.Events.push_back("msg " + Describe(m));
+        if (std::string(m.Kind()) == "engine")
+            ++reading.EngineCounts[m.Name];
+    };
+    demo.OnFrame = [&](THLDemoMacro& frame, bool&) {
+        auto* data = dynamic_cast<THLDemoMacroServerMessage*>(&frame);
+        if (!data)
+            return;
+        ++reading.Blocks;
+        if (data->Messages.empty())
+            return;
+        ++reading.BlocksWithMessages;
+        const THLDemoServerMessage& last = *data->Messages.back();
+        if (std::string(last.Kind()) == "unknown") {
+            reading.Events.push_back("end " + last.Name);
+            if (last.Id == 15)
+                ++reading.BlocksEndingAt15;
+        }
+    };
+    demo.OnReadFinish = [&] { ++reading.Finishes; };
+    demo.Open(file);
+    if (mode == TReadMode::Threaded)
+        demo.Thread->WaitFor();
+    reading.Failure = demo.FailureText;
+}
+
+bool HaveDemos() { return std::filesystem::exists(kDemos + "/cstrike-de_dust2-name-change.dem"); }
+
+TEST(RealDemos, DeDust2DecodesItsUserMessagesWithTheRightUnit) {
+    if (!HaveDemos())
+        GTEST_SKIP() << "shared demos not present";
+    TReading reading;
+    Read(kDemos + "/cstrike-de_dust2-name-change.dem", TReadMode::Inline, reading);
+    EXPECT_EQ(reading.Failure, "");
+    EXPECT_EQ(reading.Finishes, 2);
+
+    EXPECT_EQ(reading.ServerInfos, (std::vector<std::string>{"Counter-Strike|cstrike|maps/de_dust2.bsp",
+                                                             "Counter-Strike|cstrike|maps/cs_assault.bsp"}));
+    EXPECT_EQ(reading.EngineCounts["updateuserinfo"], 6);
+    EXPECT_EQ(reading.EngineCounts["newusermsg"], 168);
+    EXPECT_EQ(reading.EngineCounts["deltadescription"], 2);
+
+    for (const char* name : {"TeamInfo", "TextMsg", "RoundTime", "Health", "Battery"})
+        EXPECT_EQ(reading.GameDecoders[name], "cstrike") << name;
+    for (const char* name : {"WeaponList", "CurWeapon"})
+        EXPECT_EQ(reading.GameDecoders[name], "generic") << name;
+
+    ASSERT_FALSE(reading.RoundTimes.empty());
+    EXPECT_EQ(reading.RoundTimes.front(), 297);
+    ASSERT_EQ(reading.TextMsgs.size(), 1u);
+    EXPECT_EQ(reading.TextMsgs[0], std::make_pair(std::string("#Game_join_ct"), 31));
+
+    // The engine messages of this age are partly not decoded: most blocks end
+    // at the first one (id 15).
+    EXPECT_GT(reading.BlocksEndingAt15 * 10, reading.BlocksWithMessages * 9);
+
+    // The player renamed twice; the model keeps the keys of every userinfo.
+    EXPECT_EQ(reading.Server.GetPlayerName(0), "222ahahahaha555");
+    EXPECT_EQ(reading.Server.GetPlayer(0)->GetValue("model"), "urban");
+    EXPECT_EQ(reading.Server.GameData.size(), 122u);
+}
+
+TEST(RealDemos, BaseGameDemoUsesOnlyTheBaseTable) {
+    if (!HaveDemos())
+        GTEST_SKIP() << "shared demos not present";
+    TReading reading;
+    Read(kDemos + "/valve-c1a0-basic.dem", TReadMode::Inline, reading);
+    EXPECT_EQ(reading.Failure, "");
+    EXPECT_EQ(reading.ServerInfos.size(), 1u);
+    for (const char* name : {"Health", "Battery", "TextMsg", "WeaponList"})
+        EXPECT_EQ(reading.GameDecoders[name], "generic") << name;
+}
+
+TEST(RealDemos, ThreadedAndInlineReadingsAgree) {
+    if (!HaveDemos())
+        GTEST_SKIP() << "shared demos not present";
+    for (const auto& entry : std::filesystem::directory_iterator(kDemos)) {
+        if (entry.path().extension() != ".dem")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        TReading inlineReading, threadedReading;
+        Read(entry.path().string(), TReadMode::Inline, inlineReading);
+        Read(entry.path().string(), TReadMode::Threaded, threadedReading);
+        EXPECT_EQ(inlineReading.Failure, threadedReading.Failure);
+        EXPECT_EQ(inlineReading.Finishes, threadedReading.Finishes);
+        ASSERT_EQ(inlineReading.Events.size(), threadedReading.Events.size());
+        for (size_t i = 0; i < inlineReading.Events.size(); ++i)
+            ASSERT_EQ(inlineReading.Events[i], threadedReading.Events[i]) << "event " << i;
+    }
+}
+
+} // namespace
