@@ -1,0 +1,45 @@
+#pragma once
+// The "Demos:" list: one row per demo of the folder (Name, Size, HLTV, Game,
+// Server), the row's full path and its picture (0: a demo, 1: a demo that could
+// not be read). Each cell keeps the bytes it was given, so sorting compares
+// what the list holds, exactly as the command line's list does.
+
+#include "app/DemoList.h"
+
+#include <QIcon>
+#include <QTableWidget>
+
+#include <string>
+#include <string_view>
+
+namespace orvalin {
+
+class TDemoListView : public QTableWidget {
+    Q_OBJECT
+public:
+    enum Column { NameColumn = 0, SizeColumn, HltvColumn, GameColumn, ServerColumn, ColumnCount };
+    static constexpr int RawTextRole = Qt::UserRole + 1;
+    static constexpr int PathRole = Qt::UserRole + 2;
+    static constexpr int PictureRole = Qt::UserRole + 3;
+
+    explicit TDemoListView(QWidget* parent = nullptr);
+
+    // Appends the row at the end and returns its index.
+    int AppendRow(const TDemoListRow& row);
+    void SetCell(int row, int column, std::string_view bytes);
+    std::string CellBytes(int row, int column) const;
+    std::string RowPath(int row) const;
+    TDemoListRow RowAt(int row) const;
+    void SetPicture(int row, int picture);
+    int Picture(int row) const;
+    // The first selected row in the list's order, or -1.
+    int SelectedRow() const;
+    int FindRowByPath(std::string_view path) const;
+    // Ascending by the column's displayed text; equal rows keep their order.
+    void SortByColumn(int column);
+
+private:
+    QIcon Pictures[2];
+};
+
+} // namespace orvalin

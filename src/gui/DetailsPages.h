@@ -1,0 +1,55 @@
+#pragma once
+// The tabs under the demo list: "General", "Server", "Players", "Console",
+// "Messages", "IRC Bot" and "Errors". Widgets only; TMainForm binds them to
+// the presenter's view model.
+
+#include <QTabWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class QTreeWidget;
+
+namespace orvalin {
+
+class TDetailsPages : public QTabWidget {
+    Q_OBJECT
+public:
+    enum Page { GeneralPage, ServerPage, PlayersPage, ConsolePage, MessagesPage, IrcBotPage, ErrorsPage };
+    enum GeneralValue { gName, gSize, gHalfLifeVersion, gNetworkVersion, gMap, gModification,
+                        gDemoVersion, gDuration, GeneralValueCount };
+    enum ServerValue { sName, sMaxclients, sGame, sMap, sHltv, sMapcycle, ServerValueCount };
+
+    explicit TDetailsPages(QWidget* parent = nullptr);
+
+    QLabel* General[GeneralValueCount] = {};
+    QLabel* Server[ServerValueCount] = {};
+    QTreeWidget* lwSlots = nullptr;   // "#", "Name"
+    QTreeWidget* lwDetails = nullptr; // "Key", "Value"
+    QPlainTextEdit* mConsole = nullptr;
+    QTableView* lwGmsgList = nullptr; // "Type", "Message", "Time"
+    QComboBox* cbGmsgList = nullptr;  // the kind filter
+    QPushButton* bExportChat = nullptr;
+    QPlainTextEdit* mErrors = nullptr;
+
+    // The inert "IRC Bot" tab.
+    QComboBox* cbIrcWindow = nullptr;
+    QComboBox* cbIrcChannel = nullptr;
+    QComboBox* cbIrcTheme = nullptr;
+    QCheckBox* cbIrcShow[5] = {};
+    QPushButton* bStartBot = nullptr;
+
+private:
+    QWidget* MakeGeneral();
+    QWidget* MakeServer();
+    QWidget* MakePlayers();
+    QWidget* MakeConsole();
+    QWidget* MakeMessages();
+    QWidget* MakeIrcBot();
+    QWidget* MakeErrors();
+};
+
+} // namespace orvalin

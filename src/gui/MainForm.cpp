@@ -1,0 +1,167 @@
+#include "gui/MainForm.h"
+
+#include "gui/DemoListView.h"
+#include "gui/DetailsPages.h"
+#include "gui/HandOverPump.h"
+#include "gui/MessageListModel.h"
+#include "gui/SearchThread.h"
+#include "gui/ShellTreeView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace orvalin {
+namespace {
+
+// The window's sizes, in pixels at 96 dots per inch.
+constexpr int kWindowWidth = 763;
+constexpr int kWindowHeight = 581;
+constexpr int kBannerHeight = 36;
+constexpr int kFoldersWidth = 249;
+constexpr int kDemosHeight = 208;
+constexpr int kSplitterSize = 5;
+constexpr int kDemoListMinimum = 100;
+constexpr int kStatusPanelWidths[3] = {500, 100, 50};
+constexpr int kColumnWidths[4] = {167, 70, 40, 50}; // Server takes the rest
+constexpr int kMessageColumnWidths[3] = {100, 300, 69};
+
+// A caption above a pane, as "Folders:" and "Demos:".
+QWidget* Captioned(const QString& caption, QWidget* body)
+{
+    auto* pane = new QWidget;
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto* label = new QLabel(caption, pane);
+    label->setBuddy(body);
+    label->setContentsMargins(3, 2, 0, 0);
+    layout->addWidget(label);
+    layout->addWidget(body, 1);
+    return pane;
+}
+
+} // namespace
+
+TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
+    : QMainWindow(parent), Presenter(View, TReadMode::Threaded), Options(std::move(options))
+{
+    THandOverPump::Install();
+    setWindowTitle(QStringLiteral("Orvalin"));
+    setWindowIcon(QApplication::windowIcon());
+    setAcceptDrops(true);
+    BuildLayout();
+    BuildMenus();
+    BindDetails();
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    if (!Closed)
+        FormClose();
+    // A stopped scan may still be listing; it never waits for us, so this is short.
+    if (Search)
+        Search->Terminate();
+    for (auto& scan : StoppedScans)
+        scan->Terminate();
+    Search.reset();
+    StoppedScans.clear();
+}
+
+int TMainForm::Scaled(int pixels) const
+{
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    const qreal dpi = shown ? shown->logicalDotsPerInch() : 96.0;
+    return qRound(pixels * dpi / 96.0);
+}
+
+void TMainForm::BuildLayout()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // The banner shows the left part of its picture when the window is narrower.
+    Banner = new QLabel(central);
+    Banner->setPixmap(QPixmap(QStringLiteral(":/orvalin/banner.png")));
+    Banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Banner->setFixedHeight(Scaled(kBannerHeight));
+    Banner->setMinimumWidth(1);
+    Banner->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(Banner);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, central);
+    Splitter1->setHandleWidth(kSplitterSize);
+    Splitter1->setChildrenCollapsible(false);
+    ShellTreeView1 = new TShellTreeView;
+    Splitter1->addWidget(Captioned(tr("Folders:"), ShellTreeView1));
+
+    Splitter2 = new QSplitter(Qt::Vertical);
+    Splitter2->setHandleWidth(kSplitterSize);
+    Splitter2->setChildrenCollapsible(false);
+    ListView1 = new TDemoListView;
+    ListView1->setMinimumHeight(Scaled(kDemoListMinimum));
+    for (int column = 0; column < 4; ++column)
+        ListView1->setColumnWidth(column, Scaled(kColumnWidths[column]));
+    ListView1->horizontalHeader()->setMinimumSectionSize(Scaled(20));
+    Splitter2->addWidget(Captioned(tr("Demos:"), ListView1));
+    PageControl1 = new TDetailsPages;
+    Splitter2->addWidget(PageControl1);
+    Splitter2->setStretchFactor(0, 0);
+    Splitter2->setStretchFactor(1, 1);
+    Splitter1->addWidget(Splitter2);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    layout->addWidget(Splitter1, 1);
+    setCentralWidget(central);
+
+    for (int panel = 0; panel < 3; ++panel) {
+        StatusPanels[panel] = new QLabel(this);
+        StatusPanels[panel]->setFixedWidth(Scaled(kStatusPanelWidths[panel]));
+        statusBar()->addWidget(StatusPanels[panel]);
+    }
+    statusBar()->setSizeGripEnabled(true);
+
+    for (int column = 0; column < 3; ++column)
+        PageControl1->lwGmsgList->setColumnWidth(column, Scaled(kMessageColumnWidths[column]));
+
+    resize(Scaled(kWindowWidth), Scaled(kWindowHeight));
+    Splitter1->setSizes({Scaled(kFoldersWidth), Scaled(kWindowWidth - kFoldersWidth - kSplitterSize)});
+    Splitter2->setSizes({Scaled(kDemosHeight), Scaled(kWindowHeight - kDemosHeight - 120)});
+    if (const QScreen* shown = QGuiApplication::primaryScreen())
+        move(shown->availableGeometry().center() - rect().center());
+
+    connect(ShellTreeView1, &TShellTreeView::FolderSelected, this,
+            &TMainForm::ShellTreeView1FolderSelected);
+    connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TMainForm::ListView1ColumnClick);
+    connect(ListView1, &QTableWidget::itemSelectionChanged, this, &TMainForm::ListView1Change);
+    // Enter on a row plays it, as "&Play" would.
+    connect(ListView1, &QAbstractItemView::activated, this, [this] {
+        DemoViewMenuPopup();
+        if (Play1->isEnabled())
+            Play1Click();
+    });
+}
+
+void TMainForm::Exit1Click()
+{
+    close();
+}
+
+void TMainForm::ShowMessage(const QString& text)
+{
+    ShownMessages.append(text);
+    if (!Options.QuietMessages)
+        QMessageBox::warning(this, QStringLiteral("Orvalin"), text);
+}
+
+} // namespace orvalin

@@ -1,0 +1,162 @@
+#pragma once
+// The Orvalin window: the folder tree, the demo list with its folder scan and
+// pop-up menu, and the details tabs bound to the presenter's view model.
+
+#include "app/DemoDetailsPresenter.h"
+#include "app/DetailsViewModel.h"
+#include "app/Settings.h"
+#include "platform/UserEnvironment.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QSplitter;
+
+namespace orvalin {
+
+class TDemoListView;
+class TDetailsPages;
+class TMessageListModel;
+class TRegistryStore;
+class TSearchThread;
+class TShellTreeView;
+
+struct TMainFormOptions {
+    // The program's arguments after its name; the first may name a demo.
+    QStringList Arguments;
+    // Where the settings store lives (the user's own by default).
+    TUserEnvironment Environment = TUserEnvironment::FromProcess();
+    // Message boxes block; tests collect their texts instead.
+    bool QuietMessages = false;
+};
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(TMainFormOptions options = {}, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Components, named as the window's own parts.
+    TShellTreeView* ShellTreeView1 = nullptr;
+    TDemoListView* ListView1 = nullptr;
+    TDetailsPages* PageControl1 = nullptr;
+    QSplitter* Splitter1 = nullptr; // folders | demos and tabs
+    QSplitter* Splitter2 = nullptr; // demos / tabs
+    QLabel* Banner = nullptr;
+    QLabel* StatusPanels[3] = {};
+
+    QMenu* DemoViewMenu = nullptr;
+    QAction *Exit1 = nullptr, *Options1 = nullptr, *About1 = nullptr, *JoinvantorQuakeNet1 = nullptr;
+    QAction *Play1 = nullptr, *Playextra1 = nullptr, *imedemo1 = nullptr, *Viewdemo1 = nullptr,
+            *Benchmark1 = nullptr, *startmovie1 = nullptr, *SetFPS1 = nullptr, *CreateAVI1 = nullptr;
+    QAction *Demospeed1 = nullptr, *N101 = nullptr, *Normal1 = nullptr, *N201 = nullptr,
+            *Custom1 = nullptr;
+    QAction *Advanced1 = nullptr, *Repairdemo1 = nullptr, *InsertTag1 = nullptr,
+            *RemoveFadetoBlack1 = nullptr, *RemoveSaytext1 = nullptr, *RemoveTeamsay1 = nullptr,
+            *ExtractChat1 = nullptr;
+    QAction *Delete1 = nullptr, *Rename1 = nullptr, *Options2 = nullptr;
+    QActionGroup* SpeedGroup = nullptr;
+
+    TOrvalinSettings Settings;
+    int SortColumn = 0;
+    TDetailsViewModel View;
+    TDemoDetailsPresenter Presenter;
+
+    // The running scan, or none.
+    TSearchThread* SearchThread() const { return Search.get(); }
+    // The folder the demo list shows.
+    const QString& ListedFolder() const { return Folder; }
+    // Texts of the message boxes shown so far (kept when QuietMessages).
+    QStringList ShownMessages;
+
+    // Checks one item of the "Playback Speed" radio group. Clicking an item
+    // does not check it: its handler decides.
+    void CheckSpeedItem(QAction* item);
+
+public slots:
+    void Exit1Click();
+    void ShellTreeView1FolderSelected(const QString& path);
+    void ListView1ColumnClick(int column);
+    void DemoViewMenuPopup();
+    void ListView1Change();
+    void lwSlotsChange();
+    void cbGmsgListChange(int entry);
+    void ScanforDemos1Click() {}
+    void ListView1Insert() {}
+    void ListView1Edited() {}
+    void Delete1Click() {}
+    void Rename1Click() {}
+    void ExtractChat1Click() {}
+    // The launch handlers (filled in with game launching).
+    void Play1Click() {}
+    void imedemo1Click() {}
+    void Viewdemo1Click() {}
+    void Benchmark1Click() {}
+    void startmovie1Click() {}
+    void SetFPS1Click() {}
+    void N101Click() {}
+    void Normal1Click() {}
+    void N201Click() {}
+    void Custom1Click() {}
+    // The options dialog and the about box (filled in with those dialogs).
+    void Options1Click() {}
+    void Options2Click() { Options1Click(); }
+    void About1Click() {}
+    void JoinvantorQuakeNet1Click() {}
+
+signals:
+    // The scan of the listed folder has ended and the list is sorted.
+    void ScanFinished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildMenus();
+    void BuildDemoViewMenu();
+    void BindDetails();
+    void FormCreate();
+    void FormClose();
+    void ShowMessage(const QString& text);
+
+    void AppendDemoRow(const TDemoFileEntry& file);
+    void ScanDone();
+    void ReapScans();
+    void StopDemoReading();
+
+    void OnViewChange(const TViewChangeNote& note);
+    void ShowGeneral();
+    void ShowServer();
+    void ShowPlayers(const TViewChangeNote& note);
+    void ShowPlayerDetails();
+    void ShowConsole(const TViewChangeNote& note);
+    void ShowFilter();
+    void ShowErrors(const TViewChangeNote& note);
+    void ShowSelectedRow();
+
+    void LoadWindowState();
+    void SaveWindowState();
+    int Scaled(int pixels) const;
+
+    TMainFormOptions Options;
+    std::unique_ptr<TRegistryStore> Store;
+    TMessageListModel* MessageList = nullptr;
+    std::unique_ptr<TSearchThread> Search;
+    std::vector<std::unique_ptr<TSearchThread>> StoppedScans; // told to stop, not awaited
+    QString Folder;
+    QString PendingSelection; // a dropped demo to select once its folder is listed
+    QAction* SpeedChecked = nullptr;
+    bool Closed = false;
+};
+
+} // namespace orvalin

@@ -1,0 +1,213 @@
+#include "gui/MainForm.h"
+
+#include "gui/DemoListView.h"
+#include "gui/DetailsPages.h"
+#include "gui/MessageListModel.h"
+#include "gui/QtText.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+namespace orvalin {
+namespace {
+
+void SetText(QLabel* label, const std::string& bytes)
+{
+    label->setText(ToQString(bytes));
+}
+
+// Appends lines to a text view, following the end only when the user is there.
+void AppendLine(QPlainTextEdit* text, const std::string& line)
+{
+    QScrollBar* bar = text->verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    text->appendPlainText(ToQString(line));
+    if (!atEnd)
+        return;
+    bar->setValue(bar->maximum());
+}
+
+void ShowLines(QPlainTextEdit* text, const std::vector<std::string>& lines)
+{
+    text->clear();
+    for (const std::string& line : lines)
+        text->appendPlainText(ToQString(line));
+}
+
+void FillPlayerItem(QTreeWidgetItem* item, const TPlayerRow& row)
+{
+    item->setText(0, ToQString(row.Id));
+    item->setText(1, row.Name ? ToQString(*row.Name) : QString());
+}
+
+} // namespace
+
+void TMainForm::BindDetails()
+{
+    MessageList = new TMessageListModel(View.Messages, this);
+    PageControl1->lwGmsgList->setModel(MessageList);
+    View.OnChange = [this](const TViewChangeNote& note) { OnViewChange(note); };
+    connect(PageControl1->lwSlots, &QTreeWidget::currentItemChanged, this, &TMainForm::lwSlotsChange);
+    connect(PageControl1->cbGmsgList, &QComboBox::activated, this, &TMainForm::cbGmsgListChange);
+}
+
+void TMainForm::ListView1Change()
+{
+    const int row = ListView1->SelectedRow();
+    if (row < 0) {
+        Presenter.SetSelectedRow(std::nullopt);
+        return;
+    }
+    TSelectedDemoRow selected{ListView1->RowAt(row), ListView1->Picture(row)};
+    std::error_code error;
+    const bool exists = std::filesystem::is_regular_file(selected.Row.Path, error);
+    // Stop the old reading while its own row is still the selected one, so
+    // its last events never write into the newly selected row.
+    const THLDemoFile* file = Presenter.DemoFile();
+    if (exists && file && file->FileName != selected.Row.Path)
+        StopDemoReading();
+    Presenter.SetSelectedRow(std::move(selected));
+    Presenter.NotCompleteDemoRead = Settings.NotCompleteDemoRead;
+    try {
+        Presenter.ListView1Change(View.SelectedRow->Row, TItemChange::State);
+    } catch (const std::exception& failure) {
+        ShowMessage(ToQString(failure.what()));
+    }
+}
+
+void TMainForm::lwSlotsChange()
+{
+    const QTreeWidgetItem* item = PageControl1->lwSlots->currentItem();
+    if (!item)
+        return;
+    const int row = PageControl1->lwSlots->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item));
+    if (row >= 0)
+        Presenter.lwSlotsChange(static_cast<size_t>(row), TItemChange::State, true);
+}
+
+void TMainForm::cbGmsgListChange(int entry)
+{
+    if (entry < 0)
+        return;
+    Presenter.cbGmsgListChange(static_cast<size_t>(entry));
+}
+
+void TMainForm::OnViewChange(const TViewChangeNote& note)
+{
+    switch (note.View) {
+    case TDetailsView::General: ShowGeneral(); break;
+    case TDetailsView::Server: ShowServer(); break;
+    case TDetailsView::Players: ShowPlayers(note); break;
+    case TDetailsView::PlayerDetails: ShowPlayerDetails(); break;
+    case TDetailsView::Console: ShowConsole(note); break;
+    case TDetailsView::Messages:
+        if (note.Change == TViewChange::Appended)
+            MessageList->Appended(note.Index);
+        else
+            MessageList->Reset();
+        break;
+    case TDetailsView::Filter: ShowFilter(); break;
+    case TDetailsView::Errors: ShowErrors(note); break;
+    case TDetailsView::SelectedRow: ShowSelectedRow(); break;
+    case TDetailsView::Progress: StatusPanels[1]->setText(ToQString(View.Progress)); break;
+    }
+}
+
+void TMainForm::ShowGeneral()
+{
+    const TGeneralView& g = View.General;
+    const std::string* values[] = {&g.Name, &g.Size, &g.HalfLifeVersion, &g.NetworkVersion,
+                                   &g.Map, &g.Modification, &g.DemoVersion, &g.Duration};
+    for (int i = 0; i < TDetailsPages::GeneralValueCount; ++i)
+        SetText(PageControl1->General[i], *values[i]);
+}
+
+void TMainForm::ShowServer()
+{
+    const TServerView& s = View.Server;
+    const std::string* values[] = {&s.Name, &s.Maxclients, &s.Game, &s.Map, &s.Hltv, &s.Mapcycle};
+    for (int i = 0; i < TDetailsPages::ServerValueCount; ++i)
+        SetText(PageControl1->Server[i], *values[i]);
+}
+
+void TMainForm::ShowPlayers(const TViewChangeNote& note)
+{
+    QTreeWidget* list = PageControl1->lwSlots;
+    if (note.Change == TViewChange::Reset) {
+        const QSignalBlocker quiet(list);
+        list->clear();
+        for (const TPlayerRow& row : View.Players) {
+            auto* item = new QTreeWidgetItem(list);
+            FillPlayerItem(item, row);
+        }
+        return;
+    }
+    if (note.Index >= View.Players.size())
+        return;
+    QTreeWidgetItem* item = list->topLevelItem(static_cast<int>(note.Index));
+    if (!item)
+        item = new QTreeWidgetItem(list);
+    FillPlayerItem(item, View.Players[note.Index]);
+    // A new userinfo text for the focused player shows its new settings.
+    if (item == list->currentItem())
+        Presenter.lwSlotsChange(note.Index, TItemChange::Text, true);
+}
+
+void TMainForm::ShowPlayerDetails()
+{
+    QTreeWidget* list = PageControl1->lwDetails;
+    list->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const TPlayerDetailRow& row : View.PlayerDetails)
+        items.append(new QTreeWidgetItem(QStringList{ToQString(row.Key), ToQString(row.Value)}));
+    list->addTopLevelItems(items);
+}
+
+void TMainForm::ShowConsole(const TViewChangeNote& note)
+{
+    if (note.Change == TViewChange::Appended && note.Index < View.Console.size())
+        AppendLine(PageControl1->mConsole, View.Console[note.Index]);
+    else
+        ShowLines(PageControl1->mConsole, View.Console);
+}
+
+void TMainForm::ShowErrors(const TViewChangeNote& note)
+{
+    if (note.Change == TViewChange::Appended && note.Index < View.Errors.size())
+        AppendLine(PageControl1->mErrors, View.Errors[note.Index]);
+    else
+        ShowLines(PageControl1->mErrors, View.Errors);
+}
+
+void TMainForm::ShowFilter()
+{
+    QComboBox* filter = PageControl1->cbGmsgList;
+    const QSignalBlocker quiet(filter);
+    filter->clear();
+    for (const std::string& entry : View.FilterEntries)
+        filter->addItem(ToQString(entry));
+    filter->setCurrentIndex(static_cast<int>(View.FilterIndex));
+}
+
+void TMainForm::ShowSelectedRow()
+{
+    if (!View.SelectedRow)
+        return;
+    const TSelectedDemoRow& selected = *View.SelectedRow;
+    // Found by its path: the list may have been sorted since the row was selected.
+    const int row = ListView1->FindRowByPath(selected.Row.Path);
+    if (row < 0)
+        return;
+    for (int cell = TDemoListRow::Hltv; cell < TDemoListRow::CellCount; ++cell)
+        ListView1->SetCell(row, TDemoListView::SizeColumn + cell, selected.Row.SubItems[cell]);
+    ListView1->SetPicture(row, selected.Picture);
+}
+
+} // namespace orvalin

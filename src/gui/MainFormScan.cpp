@@ -1,0 +1,74 @@
+#include "gui/MainForm.h"
+
+#include "gui/DemoListView.h"
+#include "gui/QtText.h"
+#include "gui/SearchThread.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace orvalin {
+
+void TMainForm::ShellTreeView1FolderSelected(const QString& path)
+{
+    // A virtual folder (none on this system, but a vanished one) keeps the list.
+    if (!QFileInfo(path).isDir())
+        return;
+    StopDemoReading();
+    if (Search) {
+        Search->Terminate();
+        StoppedScans.push_back(std::move(Search));
+    }
+    ReapScans();
+    ListView1->setRowCount(0);
+    Folder = path;
+
+    Search = std::make_unique<TSearchThread>(
+        [this](const TDemoFileEntry& file) { AppendDemoRow(file); }, [this] { ScanDone(); });
+    Search->SearchMask = MakeSearchMask(PathFromQString(path));
+    Search->Start();
+}
+
+void TMainForm::AppendDemoRow(const TDemoFileEntry& file)
+{
+    const std::string separator = QLocale().groupSeparator().toStdString();
+    TDemoListRow row = MakeDemoListRow(file, separator);
+    row.Path = file.Path;
+    ListView1->AppendRow(row);
+}
+
+void TMainForm::ScanDone()
+{
+    ListView1->SortByColumn(SortColumn);
+    if (!PendingSelection.isEmpty()) {
+        const int row = ListView1->FindRowByPath(PathFromQString(PendingSelection));
+        PendingSelection.clear();
+        if (row >= 0) {
+            ListView1->selectRow(row);
+            ListView1->scrollToItem(ListView1->item(row, 0));
+        }
+    }
+    emit ScanFinished();
+}
+
+void TMainForm::ReapScans()
+{
+    std::erase_if(StoppedScans, [](const std::unique_ptr<TSearchThread>& scan) {
+        return scan->Finished();
+    });
+}
+
+void TMainForm::ListView1ColumnClick(int column)
+{
+    SortColumn = column;
+    ListView1->SortByColumn(SortColumn);
+}
+
+void TMainForm::StopDemoReading()
+{
+    Presenter.StopReading();
+}
+
+} // namespace orvalin

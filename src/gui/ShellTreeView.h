@@ -1,0 +1,43 @@
+#pragma once
+// The "Folders:" tree: the machine's folders (folders only) from the
+// file-system root, opened down to the user's home. It reports the selected folder,
+// renames folders in place (F2) and opens a collapsed folder when something is
+// dragged over it for two seconds.
+
+#include <QString>
+#include <QTreeView>
+
+class QFileSystemModel;
+
+namespace orvalin {
+
+class TShellTreeView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit TShellTreeView(QWidget* parent = nullptr);
+
+    // Selects the folder and reports it, like a folder the user chose. Returns
+    // false (and selects nothing) when the folder does not exist.
+    bool SetStartFolder(const QString& path);
+    // The file-system path of the selected folder; empty when none is.
+    QString SelectedFolder() const;
+
+    QFileSystemModel* FileSystem() const { return Files; }
+    // Opens the tree down to the folder and shows it, without selecting it.
+    void Reveal(const QString& path);
+
+signals:
+    // The selection moved to a folder; its absolute path.
+    void FolderSelected(const QString& path);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void ReportCurrent();
+
+    QFileSystemModel* Files = nullptr;
+    QString LastReported;
+};
+
+} // namespace orvalin

@@ -1,0 +1,114 @@
+#include "GuiTestSupport.h"
+
+#include "gui/DemoListView.h"
+#include "gui/SearchThread.h"
+#include "sample/SampleDemos.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTest>
+
+namespace orvalin::guitest {
+
+TTempHome::TTempHome()
+    : Environment(TUserEnvironment::ForHome(Dir.path().toStdString(), "/usr/bin/orvalin"))
+{
+    Environment.DesktopAssociation = false;
+    Environment.RunDesktopTools = false;
+}
+
+TMainFormOptions TTempHome::Options(QStringList arguments) const
+{
+    TMainFormOptions options;
+    options.Arguments = std::move(arguments);
+    options.Environment = Environment;
+    options.QuietMessages = true;
+    return options;
+}
+
+void TDemoFolder::WriteBytes(const QString& name, int64_t size) const
+{
+    QFile file(FilePath(name));
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
+        qFatal("cannot write %s", qPrintable(FilePath(name)));
+}
+
+void TDemoFolder::WriteDemo(const QString& name, const demobuilder::TDemoBuilder& demo) const
+{
+    if (!demo.WriteFile(FilePath(name).toStdString()))
+        qFatal("cannot write %s", qPrintable(FilePath(name)));
+}
+
+QStringList TDemoFolder::WriteSamples() const
+{
+    QStringList names;
+    for (const sample::TSampleDemo& sample : sample::BuildSampleDemos()) {
+        const QString name = QString::fromStdString(sample.FileName);
+        WriteDemo(name, sample.Demo);
+        names.append(name);
+    }
+    return names;
+}
+
+demobuilder::TDemoBuilder SmallDemo(const std::string& gameDir, int frames)
+{
+    demobuilder::TDemoBuilder demo;
+    demo.GameDir = gameDir;
+    demo.MapName = "crossfire";
+    auto& playback = demo.AddSegment("Playback");
+    playback.TrackTime = 12.5f;
+    for (int i = 0; i < frames; ++i)
+        playback.At(0.1f * static_cast<float>(i)).ClientCommand("+attack");
+    playback.LastInSegment();
+    return demo;
+}
+
+namespace {
+
+template <typename Done> bool WaitUntil(Done done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+} // namespace
+
+bool WaitForScan(TMainForm& form, int timeoutMs)
+{
+    return WaitUntil([&] { return !form.SearchThread() || form.SearchThread()->Finished(); }, timeoutMs);
+}
+
+bool WaitForReading(TMainForm& form, int timeoutMs)
+{
+    // The end of a reading settles the HLTV value.
+    return WaitUntil([&] {
+        const THLDemoFile* file = form.Presenter.DemoFile();
+        return file && file->Thread && file->Thread->Finished() && !form.View.Server.Hltv.empty();
+    }, timeoutMs);
+}
+
+int SelectRowNamed(TMainForm& form, const QString& name)
+{
+    const QStringList names = ColumnTexts(form, 0);
+    const int row = static_cast<int>(names.indexOf(name));
+    if (row >= 0) {
+        form.ListView1->setCurrentCell(row, 0);
+        form.ListView1->selectRow(row);
+    }
+    return row;
+}
+
+QStringList ColumnTexts(const TMainForm& form, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < form.ListView1->rowCount(); ++row)
+        texts.append(form.ListView1->item(row, column) ? form.ListView1->item(row, column)->text() : QString());
+    return texts;
+}
+
+} // namespace orvalin::guitest

@@ -1,0 +1,187 @@
+// The demo list: what a folder scan lists, the size texts, sorting by column,
+// and a scan told to stop.
+
+#include "GuiTestSupport.h"
+
+#include "gui/DemoListView.h"
+#include "gui/SearchThread.h"
+#include "gui/ShellTreeView.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTest>
+
+#include <thread>
+
+using namespace orvalin;
+using namespace orvalin::guitest;
+
+class DemoListTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void listsTheDemoFilesWithTheirSizeTexts()
+    {
+        TDemoFolder folder;
+        const struct { const char* name; int64_t size; const char* text; } files[] = {
+            {"a0.dem", 0, "0KB"},          {"b1.dem", 1, "1KB"},
+            {"c1023.dem", 1023, "1KB"},    {"d1024.dem", 1024, "  1KB"},
+            {"e1535.dem", 1535, "  1KB"},  {"f1536.dem", 1536, "  2KB"},
+            {"g1m.DEM", 1048576, "1,024KB"},
+        };
+        for (const auto& file : files)
+            folder.WriteBytes(file.name, file.size);
+        folder.WriteBytes(".hidden.dem", 10);
+        folder.WriteBytes("notes.txt", 10);
+        folder.WriteBytes("demo.dem.bak", 10);
+        QVERIFY(QDir(folder.Path()).mkdir("folder.dem"));
+
+        TTempHome home;
+        TMainForm form(home.Options());
+        QVERIFY(form.ShellTreeView1->SetStartFolder(folder.Path()));
+        QVERIFY(WaitForScan(form));
+
+        QStringList names, sizes;
+        for (const auto& file : files) {
+            names << file.name;
+            sizes << file.text;
+        }
+        QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn), names);
+        QCOMPARE(ColumnTexts(form, TDemoListView::SizeColumn), sizes);
+        for (int column = TDemoListView::HltvColumn; column <= TDemoListView::ServerColumn; ++column)
+            QCOMPARE(ColumnTexts(form, column), QStringList(names.size(), QString()));
+        for (int row = 0; row < form.ListView1->rowCount(); ++row) {
+            QCOMPARE(form.ListView1->Picture(row), 0);
+            QCOMPARE(QString::fromStdString(form.ListView1->RowPath(row)),
+                     folder.Path() + "/" + names[row]);
+        }
+        QCOMPARE(form.ListView1->item(0, TDemoListView::SizeColumn)->textAlignment() & Qt::AlignHorizontal_Mask,
+                 int(Qt::AlignRight));
+    }
+
+    void givesTheRowsOfTheCommandLineList()
+    {
+        TDemoFolder folder;
+        const QStringList samples = folder.WriteSamples();
+        folder.WriteBytes("Zeta.dem", 5000);
+        folder.WriteBytes("alpha.dem", 70000);
+        TTempHome home;
+        TMainForm form(home.Options());
+        QVERIFY(form.ShellTreeView1->SetStartFolder(folder.Path()));
+        QVERIFY(WaitForScan(form));
+
+        const std::vector<TDemoListRow> rows = ListDemoFolder(folder.Path().toStdString(), ",", 0);
+        QCOMPARE(form.ListView1->rowCount(), static_cast<int>(rows.size()));
+        for (int row = 0; row < form.ListView1->rowCount(); ++row) {
+            const TDemoListRow listed = form.ListView1->RowAt(row);
+            QCOMPARE(listed.Caption, rows[row].Caption);
+            QCOMPARE(listed.SubItems[0], rows[row].SubItems[0]);
+        }
+    }
+
+    void clickingAHeaderSortsAscendingByTheDisplayedText()
+    {
+        TDemoFolder folder;
+        folder.WriteBytes("b.dem", 1536);     // "  2KB"
+        folder.WriteBytes("A.dem", 0);        // "0KB"
+        folder.WriteBytes("c.dem", 1048576);  // "1,024KB"
+        folder.WriteBytes("d.dem", 999 * 1024); // "999KB"
+        TTempHome home;
+        TMainForm form(home.Options());
+        QVERIFY(form.ShellTreeView1->SetStartFolder(folder.Path()));
+        QVERIFY(WaitForScan(form));
+        QCOMPARE(ColumnTexts(form, 0), (QStringList{"A.dem", "b.dem", "c.dem", "d.dem"}));
+
+        QHeaderView* header = form.ListView1->horizontalHeader();
+        const auto click = [&](int column) {
+            const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                            header->height() / 2);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        };
+        click(TDemoListView::SizeColumn);
+        QCOMPARE(form.SortColumn, 1);
+        QCOMPARE(ColumnTexts(form, 1), (QStringList{"  2KB", "0KB", "1,024KB", "999KB"}));
+        click(TDemoListView::SizeColumn); // the same order again, never descending
+        QCOMPARE(ColumnTexts(form, 1), (QStringList{"  2KB", "0KB", "1,024KB", "999KB"}));
+        click(TDemoListView::NameColumn);
+        QCOMPARE(ColumnTexts(form, 0), (QStringList{"A.dem", "b.dem", "c.dem", "d.dem"}));
+
+        // A new scan sorts by the column chosen last.
+        click(TDemoListView::SizeColumn);
+        folder.WriteBytes("e.dem", 2048); // "  2KB"
+        QVERIFY(form.ShellTreeView1->SetStartFolder(folder.Path()));
+        QVERIFY(WaitForScan(form));
+        QCOMPARE(ColumnTexts(form, 1), (QStringList{"  2KB", "  2KB", "0KB", "1,024KB", "999KB"}));
+    }
+
+    void aFolderWithoutDemosAndAPathThatIsNoFolder()
+    {
+        TDemoFolder folder, empty;
+        folder.WriteBytes("one.dem", 10);
+        TTempHome home;
+        TMainForm form(home.Options());
+        QVERIFY(form.ShellTreeView1->SetStartFolder(folder.Path()));
+        QVERIFY(WaitForScan(form));
+        QCOMPARE(form.ListView1->rowCount(), 1);
+
+        // Not a folder: the list keeps its rows.
+        form.ShellTreeView1FolderSelected(folder.FilePath("one.dem"));
+        form.ShellTreeView1FolderSelected(folder.FilePath("missing"));
+        QVERIFY(WaitForScan(form));
+        QCOMPARE(form.ListView1->rowCount(), 1);
+
+        QVERIFY(form.ShellTreeView1->SetStartFolder(empty.Path()));
+        QVERIFY(WaitForScan(form));
+        QCOMPARE(form.ListView1->rowCount(), 0);
+        QCOMPARE(form.ListedFolder(), empty.Path());
+    }
+
+    void aScanToldToStopHandsOverNothingMore()
+    {
+        TDemoFolder folder;
+        for (int i = 0; i < 20; ++i)
+            folder.WriteBytes(QString("demo%1.dem").arg(i, 2, 10, QChar('0')), 100);
+        int appended = 0, done = 0;
+        TSearchThread scan([&](const TDemoFileEntry&) { ++appended; }, [&] { ++done; });
+        scan.SearchMask = MakeSearchMask(folder.Path().toStdString());
+        scan.Start();
+        // The scan now waits for its first row to be taken; the user interface
+        // picks another folder before it gets there.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        scan.Terminate();
+        QVERIFY(scan.WaitFor());
+        QCOMPARE(appended, 0);
+        QCOMPARE(done, 0);
+    }
+
+    void aNewFolderDuringAScanListsOnlyItsOwnRows()
+    {
+        TDemoFolder big, small;
+        for (int i = 0; i < 300; ++i)
+            big.WriteBytes(QString("big%1.dem").arg(i, 3, 10, QChar('0')), 10);
+        small.WriteBytes("small.dem", 10);
+        TTempHome home;
+        TMainForm form(home.Options());
+        QVERIFY(form.ShellTreeView1->SetStartFolder(big.Path()));
+        QTest::qWait(1);
+        QVERIFY(form.ShellTreeView1->SetStartFolder(small.Path()));
+        QVERIFY(WaitForScan(form));
+        QTest::qWait(50);
+        QCOMPARE(ColumnTexts(form, 0), QStringList{"small.dem"});
+    }
+
+    void searchMaskAndFolder()
+    {
+        QCOMPARE(MakeSearchMask("/demos"), std::string("/demos/*.dem"));
+        // The separator is added even after one.
+        QCOMPARE(MakeSearchMask("/"), std::string("//*.dem"));
+        TSearchThread scan({}, {});
+        scan.SearchMask = "/home/me/demos/*.dem";
+        QCOMPARE(scan.SearchFolder(), std::string("/home/me/demos/"));
+    }
+};
+
+QTEST_MAIN(DemoListTest)
+#include "demo_list_test.moc"

@@ -1,0 +1,245 @@
+// Selecting a demo reads it and fills the tabs, the progress and its row
+// while the reading runs; the kind filter rebuilds the message list; a new
+// folder or another row stops a reading.
+
+#include "GuiTestSupport.h"
+
+#include "gui/DemoListView.h"
+#include "gui/DetailsPages.h"
+#include "gui/QtText.h"
+#include "gui/ShellTreeView.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace orvalin;
+using namespace orvalin::guitest;
+
+namespace {
+
+// The same demo read by a presenter of its own, on this thread.
+struct TInlineRead {
+    TDetailsViewModel Model;
+    TDemoDetailsPresenter Presenter{Model, TReadMode::Inline};
+    explicit TInlineRead(const TDemoListRow& row)
+    {
+        Presenter.SetSelectedRow(TSelectedDemoRow{row, 0});
+        Presenter.ListView1Change(row, TItemChange::State);
+    }
+};
+
+QStringList Texts(const std::vector<std::string>& lines)
+{
+    QStringList texts;
+    for (const std::string& line : lines)
+        texts.append(ToQString(line));
+    return texts;
+}
+
+QStringList MessageRows(const QAbstractItemModel& model)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row)
+        rows.append(model.index(row, 0).data().toString() + "|" + model.index(row, 1).data().toString() +
+                    "|" + model.index(row, 2).data().toString());
+    return rows;
+}
+
+QStringList MessageRows(const std::vector<TMessageRow>& rows)
+{
+    QStringList texts;
+    for (const TMessageRow& row : rows)
+        texts.append(ToQString(row.Type) + "|" + ToQString(row.Message) + "|" + ToQString(row.Time));
+    return texts;
+}
+
+} // namespace
+
+class DetailsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Samples = Folder.WriteSamples();
+        Folder.WriteDemo("zz-bad-magic.dem", [] {
+            auto demo = SmallDemo();
+            demo.Magic = "XXDEMO";
+            return demo;
+        }());
+        // Long enough that a reading is still running when the test moves on.
+        Folder.WriteDemo("zz-long.dem", SmallDemo("cstrike", 200000));
+    }
+
+    void selectingARowFillsEveryTabWithThePresentersValues()
+    {
+        TTempHome home;
+        TMainForm form(home.Options());
+        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(WaitForScan(form));
+        const int row = SelectRowNamed(form, "cstrike-de_dust2.dem");
+        QVERIFY(row >= 0);
+        QVERIFY(WaitForReading(form));
+
+        TDemoListRow listed = form.ListView1->RowAt(row);
+        listed.SubItems[TDemoListRow::Hltv].clear();
+        listed.SubItems[TDemoListRow::Game].clear();
+        listed.SubItems[TDemoListRow::Server].clear();
+        TInlineRead expected(listed);
+        const TDetailsViewModel& m = expected.Model;
+        TDetailsPages& pages = *form.PageControl1;
+
+        const std::string* general[] = {&m.General.Name, &m.General.Size, &m.General.HalfLifeVersion,
+                                        &m.General.NetworkVersion, &m.General.Map, &m.General.Modification,
+                                        &m.General.DemoVersion, &m.General.Duration};
+        for (int i = 0; i < TDetailsPages::GeneralValueCount; ++i)
+            QCOMPARE(pages.General[i]->text(), ToQString(*general[i]));
+        QCOMPARE(pages.General[TDetailsPages::gName]->text(), QString("cstrike-de_dust2.dem"));
+        QCOMPARE(pages.General[TDetailsPages::gMap]->text(), QString("de_dust2"));
+        QCOMPARE(pages.General[TDetailsPages::gModification]->text(), QString("cstrike"));
+
+        const std::string* server[] = {&m.Server.Name, &m.Server.Maxclients, &m.Server.Game,
+                                       &m.Server.Map, &m.Server.Hltv, &m.Server.Mapcycle};
+        for (int i = 0; i < TDetailsPages::ServerValueCount; ++i)
+            QCOMPARE(pages.Server[i]->text(), ToQString(*server[i]));
+        QCOMPARE(pages.Server[TDetailsPages::sName]->text(), QString("Orvalin Sample Server #1"));
+        QCOMPARE(pages.Server[TDetailsPages::sHltv]->text(), QString("Yes"));
+
+        // The row's cells and the progress.
+        QCOMPARE(form.ListView1->item(row, TDemoListView::HltvColumn)->text(), QString("Yes"));
+        QCOMPARE(form.ListView1->item(row, TDemoListView::GameColumn)->text(), QString("cstrike"));
+        QCOMPARE(form.ListView1->item(row, TDemoListView::ServerColumn)->text(),
+                 QString("Orvalin Sample Server #1"));
+        QCOMPARE(form.ListView1->Picture(row), 0);
+        QCOMPARE(form.StatusPanels[1]->text(), QString("100%"));
+        QCOMPARE(form.StatusPanels[0]->text(), QString());
+
+        // Players, then one player's settings.
+        QVERIFY(!m.Players.empty());
+        QCOMPARE(pages.lwSlots->topLevelItemCount(), static_cast<int>(m.Players.size()));
+        for (size_t i = 0; i < m.Players.size(); ++i) {
+            QCOMPARE(pages.lwSlots->topLevelItem(int(i))->text(0), ToQString(m.Players[i].Id));
+            QCOMPARE(pages.lwSlots->topLevelItem(int(i))->text(1), ToQString(m.Players[i].Name.value_or("")));
+        }
+        pages.lwSlots->setCurrentItem(pages.lwSlots->topLevelItem(1));
+        expected.Presenter.lwSlotsChange(1, TItemChange::State, true);
+        QVERIFY(!m.PlayerDetails.empty());
+        QCOMPARE(pages.lwDetails->topLevelItemCount(), static_cast<int>(m.PlayerDetails.size()));
+        for (size_t i = 0; i < m.PlayerDetails.size(); ++i) {
+            QCOMPARE(pages.lwDetails->topLevelItem(int(i))->text(0), ToQString(m.PlayerDetails[i].Key));
+            QCOMPARE(pages.lwDetails->topLevelItem(int(i))->text(1), ToQString(m.PlayerDetails[i].Value));
+        }
+
+        QVERIFY(!m.Console.empty());
+        QCOMPARE(pages.mConsole->toPlainText(), Texts(m.Console).join('\n'));
+        QVERIFY(!m.Messages.empty());
+        QCOMPARE(MessageRows(*pages.lwGmsgList->model()), MessageRows(m.Messages));
+        QCOMPARE(pages.mErrors->toPlainText(), Texts(m.Errors).join('\n'));
+
+        QStringList filter;
+        for (int i = 0; i < pages.cbGmsgList->count(); ++i)
+            filter.append(pages.cbGmsgList->itemText(i));
+        QCOMPARE(filter, Texts(m.FilterEntries));
+        QCOMPARE(filter.first(), QString("All"));
+        QVERIFY(filter.contains("DeathMsg"));
+
+        // The kind filter rebuilds the list from the recorded messages.
+        const int deaths = static_cast<int>(filter.indexOf("DeathMsg"));
+        pages.cbGmsgList->setCurrentIndex(deaths);
+        emit pages.cbGmsgList->activated(deaths);
+        expected.Presenter.cbGmsgListChange(static_cast<size_t>(deaths));
+        QVERIFY(!m.Messages.empty());
+        const QStringList kills = MessageRows(*pages.lwGmsgList->model());
+        QCOMPARE(kills, MessageRows(m.Messages));
+        for (const QString& kill : kills)
+            QVERIFY2(kill.startsWith("DeathMsg|"), qPrintable(kill));
+        const int all = 0;
+        emit pages.cbGmsgList->activated(all);
+        QVERIFY(pages.lwGmsgList->model()->rowCount() > kills.size());
+
+        // Selecting the demo read last does not read it again.
+        const THLDemoFileReadThread* reader = form.Presenter.DemoFile()->Thread.get();
+        form.ListView1->clearSelection();
+        SelectRowNamed(form, "cstrike-de_dust2.dem");
+        QCOMPARE(form.Presenter.DemoFile()->Thread.get(), reader);
+    }
+
+    void anInvalidDemoShowsItsErrorInTheRow()
+    {
+        TTempHome home;
+        TMainForm form(home.Options());
+        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(WaitForScan(form));
+        const int row = SelectRowNamed(form, "zz-bad-magic.dem");
+        QVERIFY(WaitForReading(form));
+        const QString server = form.ListView1->item(row, TDemoListView::ServerColumn)->text();
+        QVERIFY2(server.startsWith("ERROR: "), qPrintable(server));
+        QCOMPARE(form.ListView1->Picture(row), 1);
+        const QString errors = form.PageControl1->mErrors->toPlainText();
+        QVERIFY(!errors.isEmpty());
+        QVERIFY(server.endsWith(errors.split('\n').first()));
+        // The other rows keep the first picture.
+        for (int other = 0; other < form.ListView1->rowCount(); ++other)
+            if (other != row)
+                QCOMPARE(form.ListView1->Picture(other), 0);
+    }
+
+    void anotherRowDuringAReadingStopsItAndReadsTheNewOne()
+    {
+        TTempHome home;
+        TMainForm form(home.Options());
+        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(WaitForScan(form));
+        const int longRow = SelectRowNamed(form, "zz-long.dem");
+        QTRY_VERIFY(!form.View.General.Modification.empty());
+        const THLDemoFile* file = form.Presenter.DemoFile();
+        QVERIFY(!file->Thread->Finished());
+
+        const int valveRow = SelectRowNamed(form, "valve-crossfire.dem");
+        QVERIFY(WaitForReading(form));
+        QCOMPARE(form.PageControl1->General[TDetailsPages::gModification]->text(), QString("valve"));
+        QCOMPARE(form.ListView1->item(valveRow, TDemoListView::GameColumn)->text(), QString("valve"));
+        QCOMPARE(form.ListView1->item(valveRow, TDemoListView::ServerColumn)->text(),
+                 QString("Orvalin Deathmatch"));
+        // The stopped reading wrote only into its own row.
+        QCOMPARE(form.ListView1->item(longRow, TDemoListView::GameColumn)->text(), QString("cstrike"));
+        QCOMPARE(form.ListView1->item(longRow, TDemoListView::ServerColumn)->text(), QString());
+    }
+
+    void aNewFolderDuringAReadingStopsItCleanly()
+    {
+        TDemoFolder other;
+        other.WriteBytes("other.dem", 2048);
+        TTempHome home;
+        TMainForm form(home.Options());
+        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(WaitForScan(form));
+        SelectRowNamed(form, "zz-long.dem");
+        QTRY_VERIFY(!form.View.General.Modification.empty());
+        const QString progress = form.StatusPanels[1]->text();
+        QVERIFY(progress.endsWith('%'));
+
+        QVERIFY(form.ShellTreeView1->SetStartFolder(other.Path()));
+        const THLDemoFile* file = form.Presenter.DemoFile();
+        QVERIFY(file->Thread->Finished());
+        QVERIFY(!file->Stream);
+        QVERIFY(WaitForScan(form));
+        QCOMPARE(ColumnTexts(form, 0), QStringList{"other.dem"});
+        QCOMPARE(ColumnTexts(form, TDemoListView::GameColumn), QStringList{QString()});
+        // The views keep the demo read last until another row is selected.
+        QCOMPARE(form.PageControl1->General[TDetailsPages::gName]->text(), QString("zz-long.dem"));
+    }
+
+private:
+    TDemoFolder Folder;
+    QStringList Samples;
+};
+
+QTEST_MAIN(DetailsTest)
+#include "details_test.moc"

@@ -1,0 +1,267 @@
+// Start-up and shut-down: the start folder from the argument or LastDirectory,
+// what is stored at close, the window's remembered sizes, a dropped demo, the
+// menus and the pop-up menu's enabling rules.
+
+#include "GuiTestSupport.h"
+
+#include "app/Settings.h"
+#include "gui/DemoListView.h"
+#include "gui/DetailsPages.h"
+#include "gui/ShellTreeView.h"
+#include "platform/UserRegistry.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+#include <QUrl>
+
+using namespace orvalin;
+using namespace orvalin::guitest;
+
+namespace {
+
+QStringList Captions(const QList<QAction*>& actions)
+{
+    QStringList captions;
+    for (const QAction* action : actions)
+        captions.append(action->isSeparator() ? QString("-") : action->text());
+    return captions;
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void lastDirectoryIsStoredAtCloseAndOpenedAtTheNextStart()
+    {
+        TTempHome home;
+        TDemoFolder first, second;
+        second.WriteBytes("kept.dem", 10);
+        {
+            TMainForm form(home.Options());
+            // A first start with neither argument nor LastDirectory opens the home folder.
+            QCOMPARE(form.ShellTreeView1->SelectedFolder(), QDir::homePath());
+            QVERIFY(WaitForScan(form));
+            QVERIFY(form.ShellTreeView1->SetStartFolder(first.Path()));
+            QVERIFY(form.ShellTreeView1->SetStartFolder(second.Path()));
+            QVERIFY(WaitForScan(form));
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.Splitter1->setSizes({300, 500});
+            form.ListView1->setColumnWidth(0, 211);
+            QVERIFY(form.close());
+            QVERIFY(form.ShownMessages.isEmpty());
+        }
+        auto store = MakeUserRegistryStore(home.Environment);
+        TOrvalinSettings stored;
+        LoadSettings(stored, *store, home.Environment);
+        QCOMPARE(QString::fromStdString(stored.LastDirectory), second.Path());
+
+        TMainForm next(home.Options());
+        next.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&next));
+        QCOMPARE(next.ShellTreeView1->SelectedFolder(), second.Path());
+        QVERIFY(WaitForScan(next));
+        QCOMPARE(ColumnTexts(next, 0), QStringList{"kept.dem"});
+        QCOMPARE(next.Splitter1->sizes().value(0), 300);
+        QCOMPARE(next.ListView1->columnWidth(0), 211);
+        QCOMPARE(next.ListView1->columnWidth(TDemoListView::HltvColumn), 40);
+    }
+
+    void anArgumentNamingADemoOpensItsFolderWithoutSelectingIt()
+    {
+        TTempHome home;
+        TDemoFolder last, folder;
+        folder.WriteBytes("a.dem", 10);
+        folder.WriteBytes("b.dem", 10);
+        {
+            TMainForm form(home.Options());
+            QVERIFY(form.ShellTreeView1->SetStartFolder(last.Path()));
+            form.close();
+        }
+        TMainForm form(home.Options({folder.FilePath("b.dem")}));
+        QCOMPARE(form.ShellTreeView1->SelectedFolder(), folder.Path());
+        QVERIFY(WaitForScan(form));
+        QCOMPARE(ColumnTexts(form, 0), (QStringList{"a.dem", "b.dem"}));
+        QCOMPARE(form.ListView1->SelectedRow(), -1);
+        QVERIFY(!form.Presenter.DemoFile());
+    }
+
+    void anArgumentNamingNoFileOpensNothing()
+    {
+        TTempHome home;
+        TDemoFolder last, folder;
+        last.WriteBytes("last.dem", 10);
+        {
+            TMainForm form(home.Options());
+            QVERIFY(form.ShellTreeView1->SetStartFolder(last.Path()));
+            form.close();
+        }
+        TMainForm form(home.Options({folder.FilePath("missing.dem")}));
+        QVERIFY(WaitForScan(form));
+        QCOMPARE(form.ShellTreeView1->SelectedFolder(), QString());
+        QCOMPARE(form.ListView1->rowCount(), 0);
+        QVERIFY(form.ShownMessages.isEmpty());
+    }
+
+    void aLastDirectoryThatIsGoneIsReportedAndTheWindowOpens()
+    {
+        TTempHome home;
+        QString gone;
+        {
+            TDemoFolder folder;
+            gone = folder.Path();
+            TMainForm form(home.Options());
+            QVERIFY(form.ShellTreeView1->SetStartFolder(gone));
+            form.close();
+        }
+        TMainForm form(home.Options());
+        QCOMPARE(form.ShownMessages.size(), 1);
+        QVERIFY(form.ShownMessages.first().contains(QDir::toNativeSeparators(gone)));
+    }
+
+    void aSettingsLoadErrorIsShownAndTheWindowOpens()
+    {
+        TTempHome home;
+        {
+            auto store = MakeUserRegistryStore(home.Environment);
+            TOrvalinSettings settings;
+            LoadSettings(settings, *store, home.Environment);
+            SaveSettings(settings, *store);
+            store->WriteValue(TRegistryRoot::CurrentUser, TRegistry::NormalizePath(SettingsKey), "MovieFPS",
+                              TRegistryValue::OfString("thirty"));
+        }
+        TMainForm form(home.Options());
+        QCOMPARE(form.ShownMessages, QStringList{"Invalid data type for 'MovieFPS'"});
+        QVERIFY(form.ListView1 != nullptr);
+    }
+
+    void aDroppedDemoOpensItsFolderAndSelectsIt()
+    {
+        TTempHome home;
+        TDemoFolder folder;
+        folder.WriteBytes("a.dem", 10);
+        folder.WriteDemo("dropped.dem", SmallDemo("valve"));
+        TMainForm form(home.Options());
+        QVERIFY(WaitForScan(form));
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(folder.FilePath("dropped.dem"))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&form, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&form, &drop);
+        QVERIFY(WaitForScan(form));
+        QCOMPARE(form.ShellTreeView1->SelectedFolder(), folder.Path());
+        const int row = form.ListView1->SelectedRow();
+        QVERIFY(row >= 0);
+        QCOMPARE(form.ListView1->item(row, 0)->text(), QString("dropped.dem"));
+        QVERIFY(WaitForReading(form));
+        QCOMPARE(form.PageControl1->General[TDetailsPages::gMap]->text(), QString("crossfire"));
+
+        QMimeData text;
+        text.setUrls({QUrl::fromLocalFile(folder.Path())});
+        QDragEnterEvent folderEnter(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, {});
+        QApplication::sendEvent(&form, &folderEnter);
+        QVERIFY(!folderEnter.isAccepted());
+    }
+
+    void theMenusHoldEveryItem()
+    {
+        TTempHome home;
+        TMainForm form(home.Options());
+        const QList<QAction*> menus = form.menuBar()->actions();
+        QCOMPARE(Captions(menus), (QStringList{"&File", "&Tools", "&Help"}));
+        QCOMPARE(Captions(menus[0]->menu()->actions()), QStringList{"E&xit"});
+        QCOMPARE(Captions(menus[1]->menu()->actions()), QStringList{"&Options..."});
+        QCOMPARE(Captions(menus[2]->menu()->actions()),
+                 (QStringList{"&About Orvalin...", "-", "Join #vantor Channel @ Quakenet"}));
+
+        QCOMPARE(Captions(form.DemoViewMenu->actions()),
+                 (QStringList{"&Play", "&Play extra...", "Playback Speed", "-", "&Advanced...", "-",
+                              "Delete", "Rename", "-", "&Options..."}));
+        QCOMPARE(Captions(form.Playextra1->menu()->actions()),
+                 (QStringList{"&Timedemo", "&Viewdemo", "&Benchmark", "&Startmovie", "-",
+                              "&Set Startmovie FPS (30)...", "&Create AVI..."}));
+        QCOMPARE(Captions(form.Demospeed1->menu()->actions()),
+                 (QStringList{"Slow", "Normal", "Fast", "-", "&Custom..."}));
+        QCOMPARE(Captions(form.Advanced1->menu()->actions()),
+                 (QStringList{"&Repair Demo...", "&Insert Tag...", "-", "Remove &Fade to Black...",
+                              "Remove &Saytext...", "Remove &Teamsay...", "-", "&Extract Chat..."}));
+        for (QAction* disabled : {form.Play1, form.Playextra1, form.CreateAVI1, form.Repairdemo1,
+                                  form.InsertTag1, form.RemoveFadetoBlack1, form.RemoveSaytext1,
+                                  form.RemoveTeamsay1, form.ExtractChat1, form.Delete1, form.Rename1})
+            QVERIFY2(!disabled->isEnabled(), qPrintable(disabled->text()));
+        for (QAction* enabled : {form.imedemo1, form.Viewdemo1, form.Benchmark1, form.startmovie1,
+                                 form.SetFPS1, form.Demospeed1, form.Advanced1, form.Options2})
+            QVERIFY2(enabled->isEnabled(), qPrintable(enabled->text()));
+
+        // One radio group, "Normal" checked; a click alone checks nothing.
+        QVERIFY(form.Normal1->isChecked());
+        QVERIFY(form.SpeedGroup->isExclusive());
+        form.N201->trigger();
+        QVERIFY(form.Normal1->isChecked());
+        QVERIFY(!form.N201->isChecked());
+        form.CheckSpeedItem(form.N101);
+        QVERIFY(form.N101->isChecked());
+        QVERIFY(!form.Normal1->isChecked());
+        form.Custom1->trigger();
+        QVERIFY(form.N101->isChecked());
+
+        // The tabs in order, "Server" shown first, and the inert "IRC Bot" tab.
+        QStringList tabs;
+        for (int i = 0; i < form.PageControl1->count(); ++i)
+            tabs.append(form.PageControl1->tabText(i));
+        QCOMPARE(tabs, (QStringList{"General", "Server", "Players", "Console", "Messages", "IRC Bot", "Errors"}));
+        QCOMPARE(form.PageControl1->currentIndex(), int(TDetailsPages::ServerPage));
+        QCOMPARE(form.PageControl1->cbIrcTheme->currentText(), QString("Default (English)"));
+        QVERIFY(!form.PageControl1->bStartBot->isEnabled());
+        QVERIFY(!form.PageControl1->bExportChat->isEnabled());
+        QCOMPARE(form.PageControl1->cbGmsgList->currentText(), QString("All"));
+        QCOMPARE(form.windowTitle(), QString("Orvalin"));
+    }
+
+    void thePopUpEnablesPlayForAnExistingSelectedDemo()
+    {
+        TTempHome home;
+        TDemoFolder folder;
+        folder.WriteBytes("a.dem", 10);
+        folder.WriteBytes("b.dem", 10);
+        TMainForm form(home.Options());
+        QVERIFY(form.ShellTreeView1->SetStartFolder(folder.Path()));
+        QVERIFY(WaitForScan(form));
+        form.Settings.DemoSpeed = 7;
+        form.Settings.MovieFPS = 60;
+
+        form.DemoViewMenuPopup();
+        QVERIFY(!form.Play1->isEnabled());
+        QVERIFY(!form.Playextra1->isEnabled());
+        QCOMPARE(form.Custom1->text(), QString("&Custom (7) ..."));
+        QCOMPARE(form.SetFPS1->text(), QString("&Set Startmovie FPS (60) ..."));
+
+        SelectRowNamed(form, "b.dem");
+        form.DemoViewMenuPopup();
+        QVERIFY(form.Play1->isEnabled());
+        QVERIFY(form.Playextra1->isEnabled());
+
+        QVERIFY(QFile::remove(folder.FilePath("b.dem")));
+        form.DemoViewMenuPopup();
+        QVERIFY(!form.Play1->isEnabled());
+        QVERIFY(!form.Playextra1->isEnabled());
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"
