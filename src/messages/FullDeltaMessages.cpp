@@ -32,6 +32,35 @@ TDeltaDescriptionPtr EntityDescription(const TFullDecodingState& state, uint32_t
     return state.Description(kEntityDescription);
 }
 
+// ---- id 14, deltadescription
+
+void THLDemoFullDeltaDescription::ReadFull(TFullReadContext& context) {
+    DeltaName = THLDemoReader::ReadString(context.Stream);
+    TBitPart part(context);
+    TDeltaDescription description = ReadDeltaDescriptionFields(part.Reader(), DeltaName);
+    part.Finish();
+    if (context.CannotPlace)
+        return;
+    context.State.SetDescription(std::move(description));
+    Description = context.State.Description(DeltaName);
+}
+
+void THLDemoFullDeltaDescription::VisitFields(TFieldVisitor& visitor) const {
+    THLDemoServerMessage_14::VisitFields(visitor);
+    if (!Description)
+        return;
+    visitor.BeginObject("fields");
+    for (const TDeltaField& field : Description->Fields) {
+        visitor.BeginObject(field.Name);
+        visitor.UInt("type", field.Type);
+        visitor.UInt("bits", field.Bits);
+        visitor.Float("premultiply", field.Premultiply);
+        visitor.Float("postmultiply", field.Postmultiply);
+        visitor.EndObject();
+    }
+    visitor.EndObject();
+}
+
 // ---- id 3, event
 
 void THLDemoServerMessage_3::ReadFull(TFullReadContext& context) {

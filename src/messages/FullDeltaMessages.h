@@ -3,6 +3,7 @@
 // with the descriptions that deltadescription messages brought earlier.
 
 #include "messages/DeltaDecoder.h"
+#include "messages/EngineMessages.h"
 #include "messages/FullMessage.h"
 
 #include <cstdint>
@@ -10,6 +11,17 @@
 #include <vector>
 
 namespace orvalin {
+
+// deltadescription with its description decoded and kept for the messages
+// that follow.
+class THLDemoFullDeltaDescription : public THLDemoServerMessage_14 {
+public:
+    using THLDemoServerMessage_14::THLDemoServerMessage_14;
+    TDeltaDescriptionPtr Description;
+
+    void ReadFull(TFullReadContext& context);
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
 
 // id 3, event: up to 31 events of the frame.
 class THLDemoServerMessage_3 : public THLDemoFullMessage {

@@ -1,0 +1,128 @@
+#include "messages/FullMessageLoop.h"
+
+#include "demo/DemoReader.h"
+#include "messages/FullBlockStream.h"
+#include "messages/FullMessageTable.h"
+#include "messages/MessageNames.h"
+
+#include <string>
+
+namespace orvalin {
+
+namespace {
+
+// The first descriptor announcing the id; nullptr when none does or when the
+// reading was asked to stop during the walk.
+const THLDemoServerMessage_39* FindDescriptor(const THLDemoFileReadThread& thread, uint8_t id) {
+    for (const THLDemoServerMessage* entry : thread.Descriptors) {
+        if (thread.IsTerminated())
+            return nullptr;
+        // Only the block loops append to the list, and only newusermsg objects.
+        const auto* descriptor = static_cast<const THLDemoServerMessage_39*>(entry);
+        if (descriptor->MsgId == id)
+            return descriptor;
+    }
+    return nullptr;
+}
+
+void Raise(THLDemoFileReadThread& thread, THLDemoServerMessage* message, bool attached,
+           void (THLDemoFileReadThread::*raiser)()) {
+    thread.CurrentMessage = message;
+    if (attached)
+        thread.DoSynchronize(raiser);
+}
+
+// The unclaimed-id ending: the provisional message, named with the note, is
+// the block's last message, and no event reports it.
+void EndUnplaced(THLDemoMacroServerMessage& frame, THLDemoServerMessage& provisional) {
+    provisional.Name += UnknownMessageNote(provisional.Offset);
+    frame.Messages.push_back(std::make_unique<THLDemoServerMessage>(provisional));
+}
+
+} // namespace
+
+void ReadMessagesFull(THLDemoMacroServerMessage& frame, TMemoryStream& block,
+                      THLDemoFileReadThread& thread, const TGameMessageFactory& createGameMessage,
+                      TFullDecodingState& state) {
+    frame.Messages.clear();
+    THLDemoFile& demo = *thread.DemoFile;
+    TFullBlockStream stream(block);
+    const size_t size = static_cast<size_t>(block.Size());
+    std::string gameDir;
+    bool gameDirKnown = false;
+
+    while (stream.Position() < stream.Size()) {
+        const int64_t start = stream.Position();
+        if (start < 0)
+            return;
+
+        THLDemoServerMessage provisional;
+        provisional.Offset = frame.BlockOffset + static_cast<uint32_t>(start);
+        provisional.Id = THLDemoReader::ReadByte(stream);
+        provisional.Name = ServerMessageName(provisional.Id);
+
+        THLDemoServerMessage* stored = nullptr;
+        if (const TFullMessageClass* cls = FindFullMessageClass(provisional.Id)) {
+            if (provisional.Name.empty() && cls->Name)
+                provisional.Name = cls->Name;
+            auto message = cls->Create(provisional);
+            TFullReadContext context(stream, stream.Data(), size, state);
+            cls->Read(*message, context);
+            if (context.CannotPlace || stream.RanPastEnd) {
+                EndUnplaced(frame, provisional);
+                return;
+            }
+            stored = message.get();
+            frame.Messages.push_back(std::move(message));
+            switch (cls->Step) {
+            case TDispatchStep::None: break;
+            case TDispatchStep::Descriptor: thread.Descriptors.push_back(stored); break;
+            case TDispatchStep::ServerInfo:
+                Raise(thread, stored, static_cast<bool>(demo.OnServerInfo),
+                      &THLDemoFileReadThread::DoServerInfo);
+                if (thread.IsTerminated())
+                    return;
+                break;
+            case TDispatchStep::UpdateUserInfo:
+                Raise(thread, stored, static_cast<bool>(demo.OnUpdateUserInfo),
+                      &THLDemoFileReadThread::DoUpdateUserInfo);
+                if (thread.IsTerminated())
+                    return;
+                break;
+            }
+        } else {
+            const THLDemoServerMessage_39* descriptor = FindDescriptor(thread, provisional.Id);
+            std::unique_ptr<THLDemoServerMessage> message;
+            if (descriptor) {
+                if (!gameDirKnown) {
+                    gameDir = CharsToText(demo.Header.GameDir);
+                    gameDirKnown = true;
+                }
+                message = createGameMessage(*descriptor, provisional, gameDir);
+            }
+            if (!message) {
+                EndUnplaced(frame, provisional);
+                return;
+            }
+            message->ReadFromStream(stream);
+            if (stream.RanPastEnd) {
+                EndUnplaced(frame, provisional);
+                return;
+            }
+            stored = message.get();
+            frame.Messages.push_back(std::move(message));
+            Raise(thread, stored, static_cast<bool>(demo.OnGameMessage),
+                  &THLDemoFileReadThread::DoGameMessage);
+        }
+
+        Raise(thread, stored, static_cast<bool>(demo.OnServerMessage),
+              &THLDemoFileReadThread::DoServerMessage);
+        if (thread.IsTerminated())
+            return;
+        // Every body moves forward; one that moved back would repeat messages.
+        if (stream.Position() <= start)
+            return;
+    }
+}
+
+} // namespace orvalin

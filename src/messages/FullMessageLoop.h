@@ -1,0 +1,20 @@
+#pragma once
+// The block loop of full decoding. Events, their order and the stop tests are
+// those of ReadMessages; what differs is that every engine message the game
+// defines is decoded (so a block is normally read to its end), and that a
+// message that still cannot be placed (an id nobody claims, a body running
+// past the block) ends the block as an unclaimed id does.
+
+#include "demo/DemoFile.h"
+#include "demo/DemoRecords.h"
+#include "demo/Stream.h"
+#include "messages/FullDecodingState.h"
+#include "messages/MessageBlock.h"
+
+namespace orvalin {
+
+void ReadMessagesFull(THLDemoMacroServerMessage& frame, TMemoryStream& block,
+                      THLDemoFileReadThread& thread, const TGameMessageFactory& createGameMessage,
+                      TFullDecodingState& state);
+
+} // namespace orvalin
