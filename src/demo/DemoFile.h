@@ -59,9 +59,14 @@ public:
     std::vector<THLDemoServerMessage*> Descriptors;
     THLDemoFile* DemoFile = nullptr;
     TStream* Stream = nullptr;
+    // Why the reading ended early ("copy of 9 bytes at offset 1021 runs past
+    // the end"); empty after a complete or stopped reading.
+    std::string FailureText;
 
     bool IsTerminated() const { return Terminated(); }
-    // Runs a raiser on the owner thread and returns when it has run.
+    // Runs a raiser on the owner thread and returns when it has run. After it
+    // returns, test IsTerminated before touching DemoFile: a handler may have
+    // destroyed it (the call then throws TThreadAbandoned instead).
     void DoSynchronize(void (THLDemoFileReadThread::*raiser)());
 
     void DoReadStart();
@@ -79,14 +84,29 @@ protected:
     void Execute() override;
 
 private:
+    friend class THLDemoFile;
+    void ReadDemo();
+    bool ReadFrames(THLDirectoryEntry& entry);
+    void Report(const char* text);
+    void Copy(int64_t count, const char* what);
+    void SetPosition();
     void HandleTerminate();
     void StopIf(bool stop);
+
     TMemoryStream CopyStream;
+    std::unique_ptr<THLDemoMacro> CurrentFrame;
+    // The objects of the previous reading, freed once OnReadStart has been
+    // handled (handlers may keep them until then).
+    std::vector<std::unique_ptr<THLDirectoryEntry>> PreviousEntries;
+    std::vector<std::unique_ptr<THLDemoMacro>> PreviousUnlisted;
 };
 
 class THLDemoFile {
 public:
     explicit THLDemoFile(TReadMode mode = TReadMode::Threaded);
+    // Stops and awaits the reading (running its pending events meanwhile).
+    // From inside one of its own handlers it does not wait: the reading is
+    // abandoned and unwinds without touching this object again.
     ~THLDemoFile();
     THLDemoFile(const THLDemoFile&) = delete;
     THLDemoFile& operator=(const THLDemoFile&) = delete;
@@ -107,12 +127,17 @@ public:
 
     // Stops a reading in progress, opens the file and starts reading it.
     // Throws EDemoOpenError("Cannot open file <name>") when it cannot be opened.
+    // Called from a handler of the running reading, it stops that reading and
+    // the new one starts as soon as it has ended.
     void Open(const std::string& fileName);
     // Starts reading the stream on a fresh thread (no reading may be running).
+    // Inline, returns when the reading has ended.
     void ReadStream(TStream* stream);
     // The stop sequence used before a folder scan or a launch: stop and await
     // the reading thread, then close the file.
     void StopReading();
+    // True while a reading has started and not yet ended.
+    bool Reading() const;
 
     std::unique_ptr<THLDemoFileReadThread> Thread;
     std::unique_ptr<TStream> Stream;
@@ -124,6 +149,27 @@ public:
     std::atomic<int64_t> Position{0};
     int64_t FileSize = 0;
     TReadMode Mode;
+    // Why the last reading ended early; empty when it completed or was stopped.
+    std::string FailureText;
+
+private:
+    friend class THLDemoFileReadThread;
+    bool StopAndAwait();
+    void RetireThread();
+    void ReapRetired();
+    void StartPending();
+    void StartReading(TStream* stream);
+
+    // Frames read but not listed (a stopped or failed frame): their messages
+    // may have been handed out, so they live as long as the entries.
+    std::vector<std::unique_ptr<THLDemoMacro>> UnlistedFrames;
+    // A reading asked for from inside a handler of the running one.
+    std::unique_ptr<TStream> PendingOwnedStream;
+    TStream* PendingStream = nullptr;
+    // Threads whose last hand-over started the next reading: still unwinding.
+    std::vector<std::unique_ptr<THLDemoFileReadThread>> Retired;
+    std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
+    bool Closing = false;
 };
 
 class EDemoOpenError : public std::runtime_error {

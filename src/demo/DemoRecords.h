@@ -18,6 +18,8 @@ inline constexpr int64_t kDemoHeaderSize = 544;
 inline constexpr int64_t kDirectoryEntrySize = 92;
 inline constexpr int64_t kFrameHeaderSize = 9;
 inline constexpr uint32_t kMaxDirectoryEntries = 1024;
+// A play-sound sample longer than this must fit in what the file has left.
+inline constexpr uint32_t kMaxUnboundedSampleLength = 4096;
 
 // "1.0.1.6" for 40 ... "1.1.1.x" for 46, "N/A" for any other protocol.
 std::string VersionTextForProtocol(uint32_t netProtocol);

@@ -1,0 +1,345 @@
+// The reading procedure: validates a demo, reads its header, directory and
+// every frame of every segment, and raises the events on the owner thread.
+#include "demo/DemoError.h"
+#include "demo/DemoFile.h"
+#include "demo/DemoReader.h"
+
+#include <string>
+
+namespace orvalin {
+
+namespace {
+
+constexpr const char* kTooSmall = "Demofile seems too small.";
+constexpr const char* kMagicMissing = "File is not a valid demofile. Magic missing.";
+constexpr const char* kBogusEntryCount = "Bogus number of directory entries.";
+
+// Where the body of each known frame type comes from.
+enum class TBodySource {
+    None,       // type 2: the frame header is all
+    GameData,   // types 0 and 1: skip, block length, block
+    File,       // types 3, 4, 7, 8: read straight from the file
+    Copy84,     // type 6: an 84-byte copy
+    DataCopy,   // type 9: length, then a copy of that many bytes
+    EndSegment, // type 5 (and unknown types): ends the segment
+};
+
+struct TFrameReading {
+    TBodySource Source;
+    std::unique_ptr<THLDemoMacro> (*Create)();
+};
+
+template <class T> std::unique_ptr<THLDemoMacro> Make() { return std::make_unique<T>(); }
+
+constexpr TFrameReading kFrameReadings[10] = {
+    {TBodySource::GameData, Make<THLDemoMacroServerMessage>},
+    {TBodySource::GameData, Make<THLDemoMacroServerMessage>},
+    {TBodySource::None, nullptr},
+    {TBodySource::File, Make<THLDemoMacroClientCommand>},
+    {TBodySource::File, Make<THLDemoMacro_4>},
+    {TBodySource::EndSegment, nullptr},
+    {TBodySource::Copy84, Make<THLDemoMacro_6>},
+    {TBodySource::File, Make<THLDemoMacro_7>},
+    {TBodySource::File, Make<THLDemoMacro_8>},
+    {TBodySource::DataCopy, Make<THLDemoMacro_9>},
+};
+constexpr TFrameReading kUnknownFrame = {TBodySource::EndSegment, nullptr};
+
+} // namespace
+
+THLDemoFileReadThread::THLDemoFileReadThread(THLDemoFile* demoFile, TStream* stream,
+                                             TReadMode mode)
+    : TThread(mode == TReadMode::Inline ? TThreadMode::Inline : TThreadMode::Threaded),
+      DemoFile(demoFile), Stream(stream) {
+    OnTerminate = [this] { HandleTerminate(); };
+}
+
+THLDemoFileReadThread::~THLDemoFileReadThread() {
+    // Execute uses this object's fields: it must have ended before they go.
+    if (Started()) {
+        Terminate();
+        WaitFor();
+    }
+}
+
+void THLDemoFileReadThread::DoSynchronize(void (THLDemoFileReadThread::*raiser)()) {
+    try {
+        Synchronize([this, raiser] { (this->*raiser)(); });
+    } catch (const TThreadAbandoned&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EDemoReadError(std::string("an event handler failed: ") + e.what());
+    } catch (...) {
+        throw EDemoReadError("an event handler failed");
+    }
+}
+
+void THLDemoFileReadThread::StopIf(bool stop) {
+    if (stop)
+        Terminate();
+}
+
+void THLDemoFileReadThread::DoReadStart() {
+    bool stop = false;
+    if (DemoFile->OnReadStart)
+        DemoFile->OnReadStart(stop);
+    StopIf(stop);
+}
+
+void THLDemoFileReadThread::DoReadFinish() {
+    if (DemoFile->OnReadFinish)
+        DemoFile->OnReadFinish();
+}
+
+void THLDemoFileReadThread::DoReadError() {
+    bool stop = true;
+    if (DemoFile->OnReadError)
+        DemoFile->OnReadError(ErrorText, stop);
+    StopIf(stop);
+}
+
+void THLDemoFileReadThread::DoDirectoryEntry() {
+    bool stop = false;
+    if (DemoFile->OnDirectoryEntry)
+        DemoFile->OnDirectoryEntry(*DemoFile->Entries[EntryIndex], stop);
+    StopIf(stop);
+}
+
+void THLDemoFileReadThread::DoFrame() {
+    bool stop = false;
+    if (DemoFile->OnFrame)
+        DemoFile->OnFrame(*DemoFile->Entries[EntryIndex]->Frames[FrameIndex], stop);
+    StopIf(stop);
+}
+
+void THLDemoFileReadThread::DoHeader() {
+    bool stop = false;
+    if (DemoFile->OnHeader)
+        DemoFile->OnHeader(DemoFile->Header, stop);
+    StopIf(stop);
+}
+
+void THLDemoFileReadThread::DoUpdateUserInfo() {
+    bool stop = false;
+    if (DemoFile->OnUpdateUserInfo && CurrentMessage)
+        DemoFile->OnUpdateUserInfo(*CurrentMessage, stop);
+    StopIf(stop);
+}
+
+void THLDemoFileReadThread::DoServerInfo() {
+    bool stop = false;
+    if (DemoFile->OnServerInfo && CurrentMessage)
+        DemoFile->OnServerInfo(*CurrentMessage, stop);
+    StopIf(stop);
+}
+
+void THLDemoFileReadThread::DoServerMessage() {
+    bool stop = false;
+    if (DemoFile->OnServerMessage && CurrentMessage)
+        DemoFile->OnServerMessage(*CurrentMessage, stop);
+    StopIf(stop);
+}
+
+void THLDemoFileReadThread::DoGameMessage() {
+    bool stop = false;
+    if (DemoFile->OnGameMessage && CurrentMessage)
+        DemoFile->OnGameMessage(*CurrentMessage, FrameTime, stop);
+    StopIf(stop);
+}
+
+void THLDemoFileReadThread::Execute() {
+    try {
+        ReadDemo();
+    } catch (const TThreadAbandoned&) {
+        throw; // the demo file is gone: touch nothing
+    } catch (const std::exception& e) {
+        FailureText = e.what();
+    } catch (...) {
+        FailureText = "the reading failed";
+    }
+}
+
+void THLDemoFileReadThread::SetPosition() {
+    DemoFile->Position.store(Stream->Position(), std::memory_order_relaxed);
+}
+
+void THLDemoFileReadThread::Report(const char* text) {
+    ErrorText = text;
+    if (DemoFile->OnReadError)
+        DoSynchronize(&THLDemoFileReadThread::DoReadError);
+}
+
+void THLDemoFileReadThread::Copy(int64_t count, const char* /*what*/) {
+    const int64_t at = Stream->Position();
+    if (CopyStream.CopyFrom(*Stream, count))
+        return;
+    if (count < 0)
+        throw EDemoReadError("negative length " + std::to_string(count) + " at offset " +
+                             std::to_string(at));
+    throw EDemoReadError("copy of " + std::to_string(count) + " bytes at offset " +
+                         std::to_string(at) + " runs past the end");
+}
+
+void THLDemoFileReadThread::ReadDemo() {
+    THLDemoFile& file = *DemoFile;
+    TStream& stream = *Stream;
+    file.Position.store(0);
+
+    if (file.OnReadStart)
+        DoSynchronize(&THLDemoFileReadThread::DoReadStart);
+    if (Terminated())
+        return;
+    // Handlers of the new reading's start have let go of the old objects.
+    PreviousEntries.clear();
+    PreviousUnlisted.clear();
+
+    stream.Seek(0, TSeekOrigin::Beginning);
+    if (stream.Size() <= kDemoHeaderSize)
+        Report(kTooSmall);
+    std::array<char, 8> magic{};
+    THLDemoReader::ReadChars(stream, magic);
+    if (CharsToText(magic) != "HLDEMO")
+        Report(kMagicMissing);
+
+    stream.Seek(0, TSeekOrigin::Beginning);
+    file.Header.ReadHeader(stream);
+    if (file.OnHeader)
+        DoSynchronize(&THLDemoFileReadThread::DoHeader);
+    SetPosition();
+    if (Terminated())
+        return;
+
+    // An offset outside the file has no count to read.
+    const int64_t dirOffset = file.Header.DirOffset;
+    uint32_t count = 0;
+    if (dirOffset >= 0 && dirOffset < stream.Size()) {
+        stream.Seek(dirOffset, TSeekOrigin::Beginning);
+        count = THLDemoReader::ReadULong(stream);
+    }
+    file.EntryCount = count;
+    if (count == 0 || count > kMaxDirectoryEntries) {
+        file.EntryCount = 0;
+        Report(kBogusEntryCount);
+        if (Terminated())
+            return;
+    }
+
+    file.Entries.reserve(file.EntryCount);
+    for (uint32_t i = 0; i < file.EntryCount; ++i) {
+        Copy(kDirectoryEntrySize, "directory entry");
+        auto entry = std::make_unique<THLDirectoryEntry>();
+        entry->ReadEntry(CopyStream);
+        file.Entries.push_back(std::move(entry));
+        EntryIndex = static_cast<int32_t>(i);
+        if (file.OnDirectoryEntry)
+            DoSynchronize(&THLDemoFileReadThread::DoDirectoryEntry);
+        if (Terminated())
+            return;
+    }
+
+    for (uint32_t i = 0; i < file.EntryCount; ++i) {
+        EntryIndex = static_cast<int32_t>(i);
+        if (!ReadFrames(*file.Entries[i]))
+            return;
+    }
+
+    if (file.OnReadFinish)
+        DoSynchronize(&THLDemoFileReadThread::DoReadFinish);
+}
+
+// Reads the frames of one segment; false when the reading was stopped.
+bool THLDemoFileReadThread::ReadFrames(THLDirectoryEntry& entry) {
+    THLDemoFile& file = *DemoFile;
+    TStream& stream = *Stream;
+    // Offset equal to the size is visited: its first header copy then fails.
+    if (entry.Offset > stream.Size())
+        return true;
+    stream.Seek(entry.Offset, TSeekOrigin::Beginning);
+    SetPosition();
+    const uint32_t end = entry.Offset + entry.Length; // wraps as the format's 32-bit sum
+    while (stream.Position() < end) {
+        SetPosition();
+        CurrentFrame = std::make_unique<THLDemoMacro>();
+        CurrentFrame->FileOffset = static_cast<uint32_t>(stream.Position());
+        Copy(kFrameHeaderSize, "frame header");
+        CurrentFrame->MacroType = THLDemoReader::ReadByte(CopyStream);
+        CurrentFrame->Time = THLDemoReader::ReadFloat(CopyStream);
+        CurrentFrame->FrameNumber = THLDemoReader::ReadULong(CopyStream);
+        const uint8_t type = CurrentFrame->MacroType;
+        if (type < kFrameTypeNames.size())
+            CurrentFrame->Name = kFrameTypeNames[type];
+
+        const TFrameReading& reading = type < 10 ? kFrameReadings[type] : kUnknownFrame;
+        if (reading.Source == TBodySource::EndSegment) {
+            CurrentFrame.reset();
+            return true;
+        }
+        if (reading.Create) {
+            std::unique_ptr<THLDemoMacro> frame = reading.Create();
+            frame->CreateFrom(*CurrentFrame);
+            CurrentFrame = std::move(frame);
+        }
+        switch (reading.Source) {
+        case TBodySource::GameData: {
+            auto& frame = static_cast<THLDemoMacroServerMessage&>(*CurrentFrame);
+            stream.Seek(GameDataSkipForProtocol(file.Header.NetProtocol), TSeekOrigin::Current);
+            FrameTime = frame.Time;
+            frame.BlockLength = THLDemoReader::ReadLong(stream);
+            frame.BlockOffset = static_cast<uint32_t>(stream.Position());
+            Copy(frame.BlockLength, "game-data block");
+            if (file.MessageReader)
+                file.MessageReader(frame, CopyStream, *this);
+            // Stopped during the block: the frame stays unlisted (see HandleTerminate).
+            if (Terminated())
+                return false;
+            break;
+        }
+        case TBodySource::File: CurrentFrame->ReadBody(stream); break;
+        case TBodySource::Copy84:
+            Copy(84, "frame body");
+            CurrentFrame->ReadBody(CopyStream);
+            break;
+        case TBodySource::DataCopy: {
+            auto& frame = static_cast<THLDemoMacro_9&>(*CurrentFrame);
+            frame.DataLength = THLDemoReader::ReadLong(stream);
+            Copy(frame.DataLength, "frame data");
+            frame.ReadBody(CopyStream);
+            break;
+        }
+        case TBodySource::None:
+        case TBodySource::EndSegment: break;
+        }
+
+        SetPosition();
+        entry.Frames.push_back(std::move(CurrentFrame));
+        FrameIndex = static_cast<int32_t>(entry.Frames.size() - 1);
+        if (file.OnFrame)
+            DoSynchronize(&THLDemoFileReadThread::DoFrame);
+        if (Terminated())
+            return false;
+    }
+    return true;
+}
+
+void THLDemoFileReadThread::HandleTerminate() {
+    THLDemoFile& file = *DemoFile;
+    file.FailureText = FailureText;
+    // A frame that was not listed may have handed out messages: keep it.
+    if (CurrentFrame)
+        file.UnlistedFrames.push_back(std::move(CurrentFrame));
+    if (file.OnReadFinish) {
+        try {
+            DoReadFinish();
+        } catch (...) {
+            // The reading has ended anyway; the file must still be closed.
+        }
+        if (Abandoned())
+            return; // the handler destroyed the demo file
+    }
+    file.Stream.reset();
+    Descriptors.clear();
+    CopyStream = TMemoryStream();
+    file.StartPending();
+}
+
+} // namespace orvalin

@@ -1,0 +1,104 @@
+#include "platform/HandOver.h"
+
+#include <chrono>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace orvalin {
+
+namespace {
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+constexpr auto kSpinBudget = std::chrono::microseconds(40);
+
+} // namespace
+
+void THandOverQueue::Bump() {
+    Signal.fetch_add(1, std::memory_order_acq_rel);
+    Signal.notify_all();
+}
+
+void THandOverQueue::Post(std::shared_ptr<THandOver> handOver) {
+    std::shared_ptr<std::function<void()>> wakeup;
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        Items.push_back(std::move(handOver));
+        wakeup = Wakeup;
+    }
+    Bump();
+    if (wakeup && *wakeup)
+        (*wakeup)();
+}
+
+std::shared_ptr<THandOver> THandOverQueue::Pop() {
+    std::lock_guard<std::mutex> guard(Lock);
+    if (Head >= Items.size()) {
+        Items.clear();
+        Head = 0;
+        return nullptr;
+    }
+    return std::move(Items[Head++]);
+}
+
+size_t THandOverQueue::RunPending() {
+    size_t ran = 0;
+    while (std::shared_ptr<THandOver> item = Pop()) {
+        item->Running.fetch_add(1, std::memory_order_relaxed);
+        try {
+            item->Call(item->Context);
+        } catch (...) {
+            // Handed back to the worker, which decides what the failure ends.
+            item->Error = std::current_exception();
+        }
+        item->Running.fetch_sub(1, std::memory_order_relaxed);
+        item->Done.fetch_add(1, std::memory_order_release);
+        item->Done.notify_all();
+        ++ran;
+    }
+    return ran;
+}
+
+void THandOverQueue::SetWakeup(std::function<void()> wakeup) {
+    std::lock_guard<std::mutex> guard(Lock);
+    Wakeup = wakeup ? std::make_shared<std::function<void()>>(std::move(wakeup)) : nullptr;
+}
+
+std::shared_ptr<THandOverQueue> CurrentHandOverQueue() {
+    // Workers that were started by this thread keep the queue alive after it.
+    thread_local std::shared_ptr<THandOverQueue> mine = [] {
+        auto queue = std::make_shared<THandOverQueue>();
+        queue->Owner = std::this_thread::get_id();
+        return queue;
+    }();
+    return mine;
+}
+
+size_t ProcessPendingHandOvers() { return CurrentHandOverQueue()->RunPending(); }
+
+void SetHandOverWakeup(std::function<void()> wakeup) {
+    CurrentHandOverQueue()->SetWakeup(std::move(wakeup));
+}
+
+void SpinThenWait(const std::atomic<uint32_t>& value, uint32_t seen) {
+    const auto start = std::chrono::steady_clock::now();
+    for (unsigned i = 1;; ++i) {
+        if (value.load(std::memory_order_acquire) != seen)
+            return;
+        CpuRelax();
+        if (i % 64 == 0 && std::chrono::steady_clock::now() - start > kSpinBudget)
+            break;
+    }
+    while (value.load(std::memory_order_acquire) == seen)
+        value.wait(seen, std::memory_order_acquire);
+}
+
+} // namespace orvalin
