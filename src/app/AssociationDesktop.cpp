@@ -1,0 +1,399 @@
+#include "app/AssociationDesktop.h"
+
+#include "app/AsciiText.h"
+#include "platform/Registry.h"
+
+#ifndef _WIN32
+#include "platform/AtomicFile.h"
+#include "platform/DesktopTools.h"
+#endif
+
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+namespace orvalin {
+
+namespace {
+
+constexpr const char* DesktopMark = "X-Orvalin-Association=true";
+constexpr const char* PackageMark = "Written by Orvalin";
+constexpr const char* DefaultSection = "[Default Applications]";
+constexpr const char* AddedSection = "[Added Associations]";
+
+std::string Trim(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Join(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+bool IsSection(const std::string& line) { return Trim(line).starts_with("["); }
+
+// The line of the type's entry in a section, or -1; sectionEnd is where the
+// section's last entry ends (or the header, when it has none), -1 when the
+// section is missing.
+struct TEntryPlace {
+    long Entry = -1;
+    long SectionEnd = -1;
+};
+
+TEntryPlace FindEntry(const std::vector<std::string>& lines, const std::string& section, const std::string& mimeType)
+{
+    TEntryPlace place;
+    bool inside = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto line = Trim(lines[i]);
+        if (IsSection(line)) {
+            inside = line == section;
+            if (inside)
+                place.SectionEnd = static_cast<long>(i);
+            continue;
+        }
+        if (!inside)
+            continue;
+        if (!line.empty())
+            place.SectionEnd = static_cast<long>(i);
+        const auto equals = line.find('=');
+        if (equals != std::string::npos && Trim(line.substr(0, equals)) == mimeType)
+            place.Entry = static_cast<long>(i);
+    }
+    return place;
+}
+
+std::vector<std::string> Items(const std::string& line)
+{
+    std::vector<std::string> items;
+    std::istringstream in(line.substr(line.find('=') + 1));
+    for (std::string item; std::getline(in, item, ';');)
+        if (auto trimmed = Trim(item); !trimmed.empty())
+            items.push_back(trimmed);
+    return items;
+}
+
+std::string EntryLine(const std::string& mimeType, const std::vector<std::string>& items)
+{
+    std::string line = mimeType + "=";
+    for (const auto& item : items)
+        line += item + ";";
+    return line;
+}
+
+// Drops section headers left with no entries.
+std::vector<std::string> WithoutEmptySections(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (IsSection(lines[i])) {
+            std::size_t next = i + 1;
+            bool hasEntries = false;
+            for (; next < lines.size() && !IsSection(lines[next]); ++next)
+                hasEntries = hasEntries || !Trim(lines[next]).empty();
+            if (!hasEntries) {
+                i = next - 1;
+                continue;
+            }
+        }
+        kept.push_back(lines[i]);
+    }
+    return kept;
+}
+
+std::string DesktopString(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+        case '\\': escaped += "\\\\"; break;
+        case '\n': escaped += "\\n"; break;
+        case '\t': escaped += "\\t"; break;
+        case '\r': escaped += "\\r"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string XmlText(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string DesktopEntryText(const TDesktopFileType& type, const std::string& name, const std::string& programPath,
+                             const std::string& description)
+{
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=" + DesktopString(name) + "\n"
+           "Comment=" + DesktopString(description) + "\n"
+           "Exec=" + DesktopExecArgument(programPath) + " %f\n"
+           "Terminal=false\n"
+           "MimeType=" + type.MimeType + ";\n"
+           "Categories=Game;Utility;\n" +
+           DesktopMark + "\n";
+}
+
+std::string MimePackageText(const TDesktopFileType& type, const std::string& description)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!-- " + std::string(PackageMark) + " for its " + XmlText(type.Glob) +
+           " association; removed with it. -->\n"
+           "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+           "  <mime-type type=\"" + type.MimeType + "\">\n"
+           "    <comment>" + XmlText(description) + "</comment>\n"
+           "    <magic priority=\"50\">\n"
+           "      <match type=\"string\" value=\"" + XmlText(type.Magic) + "\" offset=\"0\"/>\n"
+           "    </magic>\n"
+           "    <glob pattern=\"" + XmlText(type.Glob) + "\"/>\n"
+           "  </mime-type>\n"
+           "</mime-info>\n";
+}
+
+} // namespace
+
+std::optional<TDesktopFileType> DesktopTypeFor(const std::string& extension, const std::string& progId)
+{
+    if (!AsciiEqualsIgnoreCase(extension, ".dem") || progId.empty())
+        return std::nullopt;
+    const auto base = AsciiLower(progId);
+    return TDesktopFileType{"application/x-hl-demo", "*.dem", "HLDEMO", progId, base + ".desktop", base + ".xml"};
+}
+
+std::filesystem::path DesktopEntryPath(const TUserEnvironment& env, const TDesktopFileType& type)
+{
+    return env.DataHome / "applications" / type.DesktopFile;
+}
+
+std::filesystem::path MimePackagePath(const TUserEnvironment& env, const TDesktopFileType& type)
+{
+    return env.DataHome / "mime" / "packages" / type.PackageFile;
+}
+
+std::filesystem::path MimeAppsListPath(const TUserEnvironment& env)
+{
+    return env.ConfigHome / "mimeapps.list";
+}
+
+std::string DesktopExecArgument(const std::string& programPath)
+{
+    // Inside a quoted argument ", `, $ and \ take a backslash; then the value
+    // as a whole escapes its backslashes again, and % is doubled.
+    std::string quoted = "\"";
+    for (char c : programPath) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    std::string value;
+    for (char c : DesktopString(quoted))
+        value += c == '%' ? std::string("%%") : std::string(1, c);
+    return value;
+}
+
+std::string MimeAppsWithDefault(const std::string& text, const std::string& mimeType, const std::string& desktopFile)
+{
+    auto lines = Lines(text);
+    auto place = FindEntry(lines, DefaultSection, mimeType);
+    if (place.Entry >= 0)
+        lines[place.Entry] = EntryLine(mimeType, {desktopFile});
+    else if (place.SectionEnd >= 0)
+        lines.insert(lines.begin() + place.SectionEnd + 1, EntryLine(mimeType, {desktopFile}));
+    else {
+        if (!lines.empty() && !Trim(lines.back()).empty())
+            lines.emplace_back();
+        lines.emplace_back(DefaultSection);
+        lines.push_back(EntryLine(mimeType, {desktopFile}));
+    }
+
+    place = FindEntry(lines, AddedSection, mimeType);
+    if (place.Entry >= 0) {
+        auto items = Items(lines[place.Entry]);
+        if (std::find(items.begin(), items.end(), desktopFile) == items.end()) {
+            items.insert(items.begin(), desktopFile);
+            lines[place.Entry] = EntryLine(mimeType, items);
+        }
+    } else if (place.SectionEnd >= 0) {
+        lines.insert(lines.begin() + place.SectionEnd + 1, EntryLine(mimeType, {desktopFile}));
+    } else {
+        lines.emplace_back();
+        lines.emplace_back(AddedSection);
+        lines.push_back(EntryLine(mimeType, {desktopFile}));
+    }
+    return Join(lines);
+}
+
+std::string MimeAppsWithout(const std::string& text, const std::string& mimeType, const std::string& desktopFile)
+{
+    auto lines = Lines(text);
+    bool changed = false;
+    for (const char* section : {DefaultSection, AddedSection}) {
+        const auto place = FindEntry(lines, section, mimeType);
+        if (place.Entry < 0)
+            continue;
+        auto items = Items(lines[place.Entry]);
+        const auto end = std::remove(items.begin(), items.end(), desktopFile);
+        if (end == items.end())
+            continue;
+        items.erase(end, items.end());
+        changed = true;
+        if (items.empty())
+            lines.erase(lines.begin() + place.Entry);
+        else
+            lines[place.Entry] = EntryLine(mimeType, items);
+    }
+    if (!changed)
+        return text;
+    lines = WithoutEmptySections(lines);
+    while (!lines.empty() && Trim(lines.back()).empty())
+        lines.pop_back();
+    return Join(lines);
+}
+
+bool MimeAppsDefaultIs(const std::string& text, const std::string& mimeType, const std::string& desktopFile)
+{
+    const auto lines = Lines(text);
+    const auto place = FindEntry(lines, DefaultSection, mimeType);
+    if (place.Entry < 0)
+        return false;
+    const auto items = Items(lines[place.Entry]);
+    return !items.empty() && items.front() == desktopFile;
+}
+
+#ifndef _WIN32
+
+namespace {
+
+std::string ReadOrEmpty(const std::filesystem::path& file, bool& exists)
+{
+    std::string text, error;
+    exists = ReadWholeFile(file, text, error) == TFileReadResult::Ok;
+    return exists ? text : std::string();
+}
+
+bool Contains(const std::filesystem::path& file, const std::string& mark)
+{
+    bool exists = false;
+    const auto text = ReadOrEmpty(file, exists);
+    return exists && text.find(mark) != std::string::npos;
+}
+
+// Saves the text unless the file holds it already; true when it changed.
+bool Save(const std::filesystem::path& file, const std::string& text)
+{
+    bool exists = false;
+    if (ReadOrEmpty(file, exists) == text && exists)
+        return false;
+    std::string error;
+    if (!WriteFileAtomically(file, text, error))
+        throw ERegistryError("The .dem association could not be saved: " + error);
+    return true;
+}
+
+bool Remove(const std::filesystem::path& file)
+{
+    std::error_code missing;
+    if (!std::filesystem::exists(file, missing))
+        return false;
+    std::string error;
+    if (!RemoveFile(file, error))
+        throw ERegistryError("The .dem association could not be removed: " + error);
+    return true;
+}
+
+void UpdateDatabases(const TUserEnvironment& env)
+{
+    if (!env.RunDesktopTools)
+        return;
+    // Without the tools the files alone still serve desktops that read them.
+    std::error_code error;
+    if (std::filesystem::is_directory(env.DataHome / "mime" / "packages", error))
+        RunDesktopTool("update-mime-database", env.DataHome / "mime", env.DataHome);
+    if (std::filesystem::is_directory(env.DataHome / "applications", error))
+        RunDesktopTool("update-desktop-database", env.DataHome / "applications", env.DataHome);
+}
+
+} // namespace
+
+void WriteDesktopAssociation(const TUserEnvironment& env, const TDesktopFileType& type,
+                             const std::string& programPath, const std::string& description)
+{
+    bool changed = Save(MimePackagePath(env, type), MimePackageText(type, description));
+    changed = Save(DesktopEntryPath(env, type), DesktopEntryText(type, type.ApplicationName, programPath, description)) || changed;
+    bool exists = false;
+    const auto list = ReadOrEmpty(MimeAppsListPath(env), exists);
+    changed = Save(MimeAppsListPath(env), MimeAppsWithDefault(list, type.MimeType, type.DesktopFile)) || changed;
+    if (changed)
+        UpdateDatabases(env);
+}
+
+bool HasDesktopAssociation(const TUserEnvironment& env, const TDesktopFileType& type)
+{
+    if (!Contains(DesktopEntryPath(env, type), DesktopMark) || !Contains(MimePackagePath(env, type), PackageMark))
+        return false;
+    bool exists = false;
+    const auto list = ReadOrEmpty(MimeAppsListPath(env), exists);
+    return MimeAppsDefaultIs(list, type.MimeType, type.DesktopFile);
+}
+
+void RemoveDesktopAssociation(const TUserEnvironment& env, const TDesktopFileType& type)
+{
+    bool changed = false;
+    if (Contains(DesktopEntryPath(env, type), DesktopMark))
+        changed = Remove(DesktopEntryPath(env, type)) || changed;
+    if (Contains(MimePackagePath(env, type), PackageMark))
+        changed = Remove(MimePackagePath(env, type)) || changed;
+    bool exists = false;
+    const auto list = ReadOrEmpty(MimeAppsListPath(env), exists);
+    if (exists) {
+        const auto kept = MimeAppsWithout(list, type.MimeType, type.DesktopFile);
+        if (kept != list) {
+            changed = true;
+            if (Trim(kept).empty())
+                Remove(MimeAppsListPath(env));
+            else
+                Save(MimeAppsListPath(env), kept);
+        }
+    }
+    if (changed)
+        UpdateDatabases(env);
+}
+
+#else
+
+void WriteDesktopAssociation(const TUserEnvironment&, const TDesktopFileType&, const std::string&, const std::string&) {}
+bool HasDesktopAssociation(const TUserEnvironment&, const TDesktopFileType&) { return true; }
+void RemoveDesktopAssociation(const TUserEnvironment&, const TDesktopFileType&) {}
+
+#endif
+
+} // namespace orvalin
