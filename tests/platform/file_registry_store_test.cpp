@@ -202,6 +202,74 @@ TEST_F(FileRegistryStoreTest, AWriteTheDiskRefusesLosesNothingAndReportsTheError
     EXPECT_EQ(FolderEntries(Folder), (std::vector<std::string>{"current-user.json", "current-user.json.lock"}));
 }
 
+TEST_F(FileRegistryStoreTest, AnUpdateReachesTheFileAtOnceOnCommit)
+{
+    TFileRegistryStore store(Folder);
+    SaveSample(store);
+    TFileRegistryStore other(Folder);
+    auto seen = [&](const std::string& name) {
+        return other.ReadValue(TRegistryRoot::CurrentUser, "Software\\Brannic\\Orvalin", name);
+    };
+    TRegistry reg(store);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Brannic\\Orvalin", true));
+    {
+        TRegistryUpdate update(reg);
+        reg.WriteInteger("DemoSpeed", 2);
+        reg.WriteString("LastDirectory", "/demos");
+        EXPECT_EQ(reg.ReadInteger("DemoSpeed"), 2); // the writer sees its own changes
+        EXPECT_FALSE(seen("DemoSpeed"));
+        update.Commit();
+    }
+    EXPECT_EQ(seen("DemoSpeed"), TRegistryValue::OfNumber(2));
+    EXPECT_EQ(seen("LastDirectory"), TRegistryValue::OfString("/demos"));
+
+    // Left without a commit (an error on its way), what was written is kept.
+    try {
+        TRegistryUpdate update(reg);
+        reg.WriteInteger("MovieFPS", 25);
+        reg.ReadInteger("NoSuchValue");
+    } catch (const ERegistryError&) {
+    }
+    EXPECT_EQ(seen("MovieFPS"), TRegistryValue::OfNumber(25));
+}
+
+TEST_F(FileRegistryStoreTest, AnUpdateTheDiskRefusesStoresNoneOfItAndNamesItsFirstValue)
+{
+    {
+        TFileRegistryStore store(Folder);
+        SaveSample(store);
+    }
+    const auto before = ReadText(UserFile);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{static_cast<rlim_t>(before.size() + 16), RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        TFileRegistryStore store(Folder);
+        TRegistry reg(store);
+        if (!reg.OpenKey("\\Software\\Brannic\\Orvalin", true))
+            ::_exit(2);
+        try {
+            TRegistryUpdate update(reg);
+            reg.WriteString("GamePath", "/other/hl.sh");
+            reg.WriteString("CmdLineParametersAdd", std::string(100000, 'x'));
+            update.Commit();
+        } catch (const ERegistryError& e) {
+            const bool named = std::string(e.what()) == "Failed to set data for 'GamePath'";
+            // The store reads the file again rather than keep what it could not save.
+            const bool reverted = reg.ReadString("GamePath") == "/games/Half-Life/hl.sh";
+            ::_exit(named && reverted ? 0 : 3);
+        }
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadText(UserFile), before);
+}
+
 TEST_F(FileRegistryStoreTest, AReadOnlyFolderLosesNothingAndReportsTheError)
 {
     if (::geteuid() == 0)
