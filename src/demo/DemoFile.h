@@ -57,6 +57,9 @@ public:
     float FrameTime = 0;
     // User-message descriptors announced so far (not owned: frames own them).
     std::vector<THLDemoServerMessage*> Descriptors;
+    // What the message decoder keeps for the whole reading (made by the decoder
+    // on first use, dropped with the descriptors when the reading ends).
+    std::shared_ptr<void> DecoderState;
     THLDemoFile* DemoFile = nullptr;
     TStream* Stream = nullptr;
     // Why the reading ended early ("copy of 9 bytes at offset 1021 runs past

@@ -338,6 +338,7 @@ void THLDemoFileReadThread::HandleTerminate() {
     }
     file.Stream.reset();
     Descriptors.clear();
+    DecoderState.reset();
     CopyStream = TMemoryStream();
     file.StartPending();
 }

@@ -1,6 +1,7 @@
 #include "game/MessageDecoding.h"
 
 #include "game/GameMessage.h"
+#include "messages/FullMessageLoop.h"
 #include "messages/MessageBlock.h"
 
 namespace orvalin {
@@ -14,6 +15,22 @@ void InstallMessageDecoding(THLDemoFile& demoFile) {
     demoFile.MessageReader = [](THLDemoMacroServerMessage& frame, TMemoryStream& block,
                                 THLDemoFileReadThread& thread) {
         ReadMessages(frame, block, thread, createGameMessage);
+    };
+}
+
+void InstallMessageDecoding(THLDemoFile& demoFile, TDecodingMode mode) {
+    if (mode == TDecodingMode::Plain) {
+        InstallMessageDecoding(demoFile);
+        return;
+    }
+    static const TGameMessageFactory createGameMessage =
+        [](const THLDemoServerMessage_39& descriptor, const THLDemoServerMessage& provisional,
+           const std::string& gameDir) -> std::unique_ptr<THLDemoServerMessage> {
+        return CreateGameMessage(descriptor, provisional, gameDir);
+    };
+    demoFile.MessageReader = [](THLDemoMacroServerMessage& frame, TMemoryStream& block,
+                                THLDemoFileReadThread& thread) {
+        ReadMessagesFull(frame, block, thread, createGameMessage);
     };
 }
 

@@ -8,4 +8,12 @@ namespace orvalin {
 
 void InstallMessageDecoding(THLDemoFile& demoFile);
 
+// How much of each block is decoded: Plain, the engine messages listed in the
+// dispatch table (a block ends at the first id without a class, as with the
+// overload above); Full, every message the game defines, so that blocks are
+// read to their end (slower).
+enum class TDecodingMode { Plain, Full };
+
+void InstallMessageDecoding(THLDemoFile& demoFile, TDecodingMode mode);
+
 } // namespace orvalin

@@ -125,4 +125,14 @@ void ReadMessagesFull(THLDemoMacroServerMessage& frame, TMemoryStream& block,
     }
 }
 
+void ReadMessagesFull(THLDemoMacroServerMessage& frame, TMemoryStream& block,
+                      THLDemoFileReadThread& thread, const TGameMessageFactory& createGameMessage) {
+    // Only full decoding keeps its state in the thread's slot.
+    if (!thread.DecoderState)
+        thread.DecoderState =
+            std::make_shared<TFullDecodingState>(thread.DemoFile->Header.NetProtocol);
+    auto& state = *static_cast<TFullDecodingState*>(thread.DecoderState.get());
+    ReadMessagesFull(frame, block, thread, createGameMessage, state);
+}
+
 } // namespace orvalin

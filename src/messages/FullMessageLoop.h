@@ -17,4 +17,9 @@ void ReadMessagesFull(THLDemoMacroServerMessage& frame, TMemoryStream& block,
                       THLDemoFileReadThread& thread, const TGameMessageFactory& createGameMessage,
                       TFullDecodingState& state);
 
+// The same with the state of the thread's reading, made on its first block
+// (the thread drops it when the reading ends).
+void ReadMessagesFull(THLDemoMacroServerMessage& frame, TMemoryStream& block,
+                      THLDemoFileReadThread& thread, const TGameMessageFactory& createGameMessage);
+
 } // namespace orvalin

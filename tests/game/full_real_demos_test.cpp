@@ -4,9 +4,7 @@
 
 #include "demo/DemoFile.h"
 #include "demo/FieldVisitor.h"
-#include "game/GameMessage.h"
 #include "game/MessageDecoding.h"
-#include "messages/FullMessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +60,7 @@ struct TMessageRecord {
 struct TReading {
     std::vector<std::vector<TMessageRecord>> Blocks; // per game-data frame
     std::vector<std::string> Events;                 // kind and offset, in order
+    std::map<std::string, int> GameMessages;         // by name
     std::string Failure;
     int Finishes = 0;
 };
@@ -72,29 +71,18 @@ TMessageRecord Record(const THLDemoServerMessage& message) {
     return {message.Offset, message.Id, message.Kind(), message.Name, digest.Out.str()};
 }
 
-enum class TDecodingMode { Specified, Full };
-
 void Read(const std::string& file, TDecodingMode mode, TReading& reading) {
     THLDemoFile demo(TReadMode::Inline);
-    InstallMessageDecoding(demo);
-    auto state = std::make_shared<TFullDecodingState>();
-    if (mode == TDecodingMode::Full) {
-        demo.MessageReader = [state](THLDemoMacroServerMessage& frame, TMemoryStream& block,
-                                     THLDemoFileReadThread& thread) {
-            static const TGameMessageFactory factory =
-                [](const THLDemoServerMessage_39& d, const THLDemoServerMessage& p,
-                   const std::string& g) -> std::unique_ptr<THLDemoServerMessage> {
-                return CreateGameMessage(d, p, g);
-            };
-            ReadMessagesFull(frame, block, thread, factory, *state);
-        };
-    }
+    InstallMessageDecoding(demo, mode);
     auto note = [&](const char* event, const THLDemoServerMessage& m) {
         reading.Events.push_back(std::string(event) + " " + std::to_string(m.Offset));
     };
     demo.OnServerInfo = [&](THLDemoServerMessage& m, bool&) { note("info", m); };
     demo.OnUpdateUserInfo = [&](THLDemoServerMessage& m, bool&) { note("user", m); };
-    demo.OnGameMessage = [&](THLDemoServerMessage& m, float, bool&) { note("game", m); };
+    demo.OnGameMessage = [&](THLDemoServerMessage& m, float, bool&) {
+        note("game", m);
+        ++reading.GameMessages[m.Name];
+    };
     demo.OnServerMessage = [&](THLDemoServerMessage& m, bool&) { note("msg", m); };
     demo.OnFrame = [&](THLDemoMacro& frame, bool&) {
         auto* data = dynamic_cast<THLDemoMacroServerMessage*>(&frame);
@@ -157,7 +145,7 @@ TEST_P(FullRealDemos, PlainReportsAreKeptUpToTheFirstUndecodableId) {
     if (!std::filesystem::exists(path))
         GTEST_SKIP() << "shared demos not present";
     TReading plain, full;
-    Read(path, TDecodingMode::Specified, plain);
+    Read(path, TDecodingMode::Plain, plain);
     Read(path, TDecodingMode::Full, full);
     ASSERT_EQ(plain.Blocks.size(), full.Blocks.size());
     int compared = 0;
@@ -200,6 +188,51 @@ TEST_P(FullRealDemos, PlainReportsAreKeptUpToTheFirstUndecodableId) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FullRealDemos, FullRealDemos, ::testing::ValuesIn(kRecordings));
+
+TEST(FullRealDemosMatch, ChatAndScoresOfTheMatchReachTheGameMessages) {
+    std::map<std::string, int> plainCounts, fullCounts;
+    for (const char* name : kRecordings) {
+        const std::string path = kDemos + "/" + name;
+        if (!std::filesystem::exists(path))
+            GTEST_SKIP() << "shared demos not present";
+        TReading plain, full;
+        Read(path, TDecodingMode::Plain, plain);
+        Read(path, TDecodingMode::Full, full);
+        for (const auto& [message, count] : plain.GameMessages)
+            plainCounts[message] += count;
+        for (const auto& [message, count] : full.GameMessages)
+            fullCounts[message] += count;
+    }
+    std::cout << "[ full     ] game messages plain/full:";
+    for (const char* name : {"DeathMsg", "SayText", "TextMsg", "ScoreInfo"})
+        std::cout << " " << name << " " << plainCounts[name] << "/" << fullCounts[name];
+    std::cout << "\n";
+    // The samples hold chat and score lines but no kill.
+    EXPECT_GT(fullCounts["SayText"], plainCounts["SayText"]);
+    EXPECT_GT(fullCounts["ScoreInfo"], plainCounts["ScoreInfo"]);
+    EXPECT_GE(fullCounts["DeathMsg"], plainCounts["DeathMsg"]);
+}
+
+TEST(FullRealDemosMatch, NothingOfOneReadingCarriesOverToTheNext) {
+    const std::string hltv = kDemos + "/cstrike-hltv-cs_assault.dem";
+    const std::string pov = kDemos + "/cstrike-de_dust2-name-change.dem";
+    if (!std::filesystem::exists(hltv) || !std::filesystem::exists(pov))
+        GTEST_SKIP() << "shared demos not present";
+    // One demo file, so that the second reading may reuse the first one's thread.
+    THLDemoFile demo(TReadMode::Inline);
+    InstallMessageDecoding(demo, TDecodingMode::Full);
+    int early = 0;
+    demo.OnFrame = [&](THLDemoMacro& frame, bool&) {
+        auto* data = dynamic_cast<THLDemoMacroServerMessage*>(&frame);
+        if (data && !data->Messages.empty() && std::string(data->Messages.back()->Kind()) == "unknown")
+            ++early;
+    };
+    demo.Open(hltv);
+    EXPECT_EQ(early, 0);
+    // An HLTV recording's empty clientdata must not make the next one's unreadable.
+    demo.Open(pov);
+    EXPECT_EQ(early, 0);
+}
 
 } // namespace
 } // namespace orvalin
