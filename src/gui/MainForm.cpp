@@ -30,7 +30,6 @@ constexpr int kSplitterSize = 5;
 constexpr int kDemoListMinimum = 100;
 constexpr int kStatusPanelWidths[3] = {500, 100, 50};
 constexpr int kColumnWidths[4] = {167, 70, 40, 50}; // Server takes the rest
-constexpr int kMessageColumnWidths[3] = {100, 300, 69};
 
 // A caption above a pane, as "Folders:" and "Demos:".
 QWidget* Captioned(const QString& caption, QWidget* body)
@@ -129,9 +128,6 @@ void TMainForm::BuildLayout()
         statusBar()->addWidget(StatusPanels[panel]);
     }
     statusBar()->setSizeGripEnabled(true);
-
-    for (int column = 0; column < 3; ++column)
-        PageControl1->lwGmsgList->setColumnWidth(column, Scaled(kMessageColumnWidths[column]));
 
     resize(Scaled(kWindowWidth), Scaled(kWindowHeight));
     Splitter1->setSizes({Scaled(kFoldersWidth), Scaled(kWindowWidth - kFoldersWidth - kSplitterSize)});

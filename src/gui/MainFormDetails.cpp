@@ -18,6 +18,8 @@
 namespace orvalin {
 namespace {
 
+constexpr int kMessageColumnWidths[3] = {100, 300, 69}; // "Type", "Message", "Time"
+
 void SetText(QLabel* label, const std::string& bytes)
 {
     label->setText(ToQString(bytes));
@@ -53,6 +55,8 @@ void TMainForm::BindDetails()
 {
     MessageList = new TMessageListModel(View.Messages, this);
     PageControl1->lwGmsgList->setModel(MessageList);
+    for (int column = 0; column < 3; ++column)
+        PageControl1->lwGmsgList->setColumnWidth(column, Scaled(kMessageColumnWidths[column]));
     View.OnChange = [this](const TViewChangeNote& note) { OnViewChange(note); };
     connect(PageControl1->lwSlots, &QTreeWidget::currentItemChanged, this, &TMainForm::lwSlotsChange);
     connect(PageControl1->cbGmsgList, &QComboBox::activated, this, &TMainForm::cbGmsgListChange);

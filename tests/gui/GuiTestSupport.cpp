@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 namespace orvalin::guitest {
 
@@ -65,13 +66,17 @@ demobuilder::TDemoBuilder SmallDemo(const std::string& gameDir, int frames)
 
 namespace {
 
+// Runs the event loop as the program does (QTest::qWait sleeps between its
+// rounds, which would slow every hand-over down to the sleep's pace).
 template <typename Done> bool WaitUntil(Done done, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
+    QTimer tick;
+    tick.start(5);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QTest::qWait(5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
