@@ -4,21 +4,18 @@
 
 namespace orvalin {
 
-std::string AssociationCommandText(const std::string& programPath)
-{
+std::string AssociationCommandText(const std::string& programPath) {
     return "\"" + programPath + "\" %1";
 }
 
-std::string AssociationIconText(const std::string& programPath)
-{
+std::string AssociationIconText(const std::string& programPath) {
     return "\"" + programPath + "\",1";
 }
 
 namespace {
 
 // The program named at the start of a command text, quoted or not.
-std::string ProgramOfCommand(const std::string& command)
-{
+std::string ProgramOfCommand(const std::string& command) {
     if (!command.empty() && command.front() == '"') {
         const auto end = command.find('"', 1);
         return command.substr(1, end == std::string::npos ? std::string::npos : end - 1);
@@ -32,8 +29,8 @@ namespace {
 
 // The keys under the classes root; false when a step found it must stop.
 bool WriteClassesKeys(TRegistry& reg, const std::string& extension, const std::string& progId,
-                      const std::string& command, const std::string& icon, const std::string& description)
-{
+                      const std::string& command, const std::string& icon,
+                      const std::string& description) {
     if (!reg.OpenKey("\\" + extension, true))
         return false;
     if (reg.ReadString("") != progId)
@@ -53,10 +50,10 @@ bool WriteClassesKeys(TRegistry& reg, const std::string& extension, const std::s
 
 } // namespace
 
-void RegisterFileType(TRegistryStore& store, const TUserEnvironment& env, const std::string& extension,
-                      const std::string& progId, const std::string& command, const std::string& icon,
-                      const std::string& description)
-{
+void RegisterFileType(TRegistryStore& store, const TUserEnvironment& env,
+                      const std::string& extension, const std::string& progId,
+                      const std::string& command, const std::string& icon,
+                      const std::string& description) {
     TRegistry reg(store, TRegistryRoot::ClassesRoot);
     TRegistryUpdate update(reg);
     const bool complete = WriteClassesKeys(reg, extension, progId, command, icon, description);
@@ -69,9 +66,8 @@ void RegisterFileType(TRegistryStore& store, const TUserEnvironment& env, const 
             WriteDesktopAssociation(env, *type, ProgramOfCommand(command), description);
 }
 
-bool IsFileTypeRegistered(TRegistryStore& store, const TUserEnvironment& env, const std::string& extension,
-                          const std::string& progId)
-{
+bool IsFileTypeRegistered(TRegistryStore& store, const TUserEnvironment& env,
+                          const std::string& extension, const std::string& progId) {
     TRegistry reg(store, TRegistryRoot::ClassesRoot);
     if (!reg.OpenKey("\\" + extension, false))
         return false;
@@ -85,9 +81,8 @@ bool IsFileTypeRegistered(TRegistryStore& store, const TUserEnvironment& env, co
     return true;
 }
 
-void UnregisterFileType(TRegistryStore& store, const TUserEnvironment& env, const std::string& extension,
-                        const std::string& progId)
-{
+void UnregisterFileType(TRegistryStore& store, const TUserEnvironment& env,
+                        const std::string& extension, const std::string& progId) {
     if (progId.empty())
         return;
     TRegistry reg(store, TRegistryRoot::ClassesRoot);
@@ -106,19 +101,17 @@ void UnregisterFileType(TRegistryStore& store, const TUserEnvironment& env, cons
             RemoveDesktopAssociation(env, *type);
 }
 
-void RegisterDemoFileType(TRegistryStore& store, const TUserEnvironment& env)
-{
-    RegisterFileType(store, env, DemoExtension, OrvalinProgId, AssociationCommandText(env.ProgramPath),
-                     AssociationIconText(env.ProgramPath), DemoFileDescription);
+void RegisterDemoFileType(TRegistryStore& store, const TUserEnvironment& env) {
+    RegisterFileType(store, env, DemoExtension, OrvalinProgId,
+                     AssociationCommandText(env.ProgramPath), AssociationIconText(env.ProgramPath),
+                     DemoFileDescription);
 }
 
-bool IsDemoFileTypeRegistered(TRegistryStore& store, const TUserEnvironment& env)
-{
+bool IsDemoFileTypeRegistered(TRegistryStore& store, const TUserEnvironment& env) {
     return IsFileTypeRegistered(store, env, DemoExtension, OrvalinProgId);
 }
 
-void UnregisterDemoFileType(TRegistryStore& store, const TUserEnvironment& env)
-{
+void UnregisterDemoFileType(TRegistryStore& store, const TUserEnvironment& env) {
     UnregisterFileType(store, env, DemoExtension, OrvalinProgId);
 }
 

@@ -20,17 +20,18 @@ std::string AssociationIconText(const std::string& programPath);
 
 // Raises ERegistryError when a value cannot be written or a desktop file
 // cannot be saved.
-void RegisterFileType(TRegistryStore& store, const TUserEnvironment& env, const std::string& extension,
-                      const std::string& progId, const std::string& command, const std::string& icon,
+void RegisterFileType(TRegistryStore& store, const TUserEnvironment& env,
+                      const std::string& extension, const std::string& progId,
+                      const std::string& command, const std::string& icon,
                       const std::string& description);
 // True when the extension names the ProgID, the ProgID's key exists and, with
 // the desktop association, the desktop really opens the type with the program.
-bool IsFileTypeRegistered(TRegistryStore& store, const TUserEnvironment& env, const std::string& extension,
-                          const std::string& progId);
+bool IsFileTypeRegistered(TRegistryStore& store, const TUserEnvironment& env,
+                          const std::string& extension, const std::string& progId);
 // Removes the ProgID's key and the extension's default value when it names
 // the ProgID, and on the desktop only what RegisterFileType wrote.
-void UnregisterFileType(TRegistryStore& store, const TUserEnvironment& env, const std::string& extension,
-                        const std::string& progId);
+void UnregisterFileType(TRegistryStore& store, const TUserEnvironment& env,
+                        const std::string& extension, const std::string& progId);
 
 // The calls the program makes: ".dem", "Orvalin", "Game Replay" and the
 // command and icon texts of env.ProgramPath.

@@ -21,8 +21,7 @@ constexpr const char* PackageMark = "Written by Orvalin";
 constexpr const char* DefaultSection = "[Default Applications]";
 constexpr const char* AddedSection = "[Added Associations]";
 
-std::string Trim(std::string_view text)
-{
+std::string Trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r");
     if (first == std::string_view::npos)
         return {};
@@ -30,8 +29,7 @@ std::string Trim(std::string_view text)
     return std::string(text.substr(first, last - first + 1));
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
+std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
@@ -39,15 +37,16 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-std::string Join(const std::vector<std::string>& lines)
-{
+std::string Join(const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& line : lines)
         text += line + "\n";
     return text;
 }
 
-bool IsSection(const std::string& line) { return Trim(line).starts_with("["); }
+bool IsSection(const std::string& line) {
+    return Trim(line).starts_with("[");
+}
 
 // The line of the type's entry in a section, or -1; sectionEnd is where the
 // section's last entry ends (or the header, when it has none), -1 when the
@@ -57,8 +56,8 @@ struct TEntryPlace {
     long SectionEnd = -1;
 };
 
-TEntryPlace FindEntry(const std::vector<std::string>& lines, const std::string& section, const std::string& mimeType)
-{
+TEntryPlace FindEntry(const std::vector<std::string>& lines, const std::string& section,
+                      const std::string& mimeType) {
     TEntryPlace place;
     bool inside = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -80,8 +79,7 @@ TEntryPlace FindEntry(const std::vector<std::string>& lines, const std::string& 
     return place;
 }
 
-std::vector<std::string> Items(const std::string& line)
-{
+std::vector<std::string> Items(const std::string& line) {
     std::vector<std::string> items;
     std::istringstream in(line.substr(line.find('=') + 1));
     for (std::string item; std::getline(in, item, ';');)
@@ -90,8 +88,7 @@ std::vector<std::string> Items(const std::string& line)
     return items;
 }
 
-std::string EntryLine(const std::string& mimeType, const std::vector<std::string>& items)
-{
+std::string EntryLine(const std::string& mimeType, const std::vector<std::string>& items) {
     std::string line = mimeType + "=";
     for (const auto& item : items)
         line += item + ";";
@@ -99,8 +96,7 @@ std::string EntryLine(const std::string& mimeType, const std::vector<std::string
 }
 
 // Drops section headers left with no entries.
-std::vector<std::string> WithoutEmptySections(const std::vector<std::string>& lines)
-{
+std::vector<std::string> WithoutEmptySections(const std::vector<std::string>& lines) {
     std::vector<std::string> kept;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (IsSection(lines[i])) {
@@ -118,93 +114,121 @@ std::vector<std::string> WithoutEmptySections(const std::vector<std::string>& li
     return kept;
 }
 
-std::string DesktopString(const std::string& text)
-{
+std::string DesktopString(const std::string& text) {
     std::string escaped;
     for (char c : text) {
         switch (c) {
-        case '\\': escaped += "\\\\"; break;
-        case '\n': escaped += "\\n"; break;
-        case '\t': escaped += "\\t"; break;
-        case '\r': escaped += "\\r"; break;
-        default: escaped += c;
+        case '\\':
+            escaped += "\\\\";
+            break;
+        case '\n':
+            escaped += "\\n";
+            break;
+        case '\t':
+            escaped += "\\t";
+            break;
+        case '\r':
+            escaped += "\\r";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
 }
 
-std::string XmlText(const std::string& text)
-{
+std::string XmlText(const std::string& text) {
     std::string escaped;
     for (char c : text) {
         switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += c;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
 }
 
-std::string DesktopEntryText(const TDesktopFileType& type, const std::string& name, const std::string& programPath,
-                             const std::string& description)
-{
+std::string DesktopEntryText(const TDesktopFileType& type, const std::string& name,
+                             const std::string& programPath, const std::string& description) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Name=" + DesktopString(name) + "\n"
-           "Comment=" + DesktopString(description) + "\n"
-           "Exec=" + DesktopExecArgument(programPath) + " %f\n"
+           "Name=" +
+           DesktopString(name) +
+           "\n"
+           "Comment=" +
+           DesktopString(description) +
+           "\n"
+           "Exec=" +
+           DesktopExecArgument(programPath) +
+           " %f\n"
            "Terminal=false\n"
-           "MimeType=" + type.MimeType + ";\n"
+           "MimeType=" +
+           type.MimeType +
+           ";\n"
            "Categories=Game;Utility;\n" +
            DesktopMark + "\n";
 }
 
-std::string MimePackageText(const TDesktopFileType& type, const std::string& description)
-{
+std::string MimePackageText(const TDesktopFileType& type, const std::string& description) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!-- " + std::string(PackageMark) + " for its " + XmlText(type.Glob) +
+           "<!-- " +
+           std::string(PackageMark) + " for its " + XmlText(type.Glob) +
            " association; removed with it. -->\n"
            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-           "  <mime-type type=\"" + type.MimeType + "\">\n"
-           "    <comment>" + XmlText(description) + "</comment>\n"
+           "  <mime-type type=\"" +
+           type.MimeType +
+           "\">\n"
+           "    <comment>" +
+           XmlText(description) +
+           "</comment>\n"
            "    <magic priority=\"50\">\n"
-           "      <match type=\"string\" value=\"" + XmlText(type.Magic) + "\" offset=\"0\"/>\n"
+           "      <match type=\"string\" value=\"" +
+           XmlText(type.Magic) +
+           "\" offset=\"0\"/>\n"
            "    </magic>\n"
-           "    <glob pattern=\"" + XmlText(type.Glob) + "\"/>\n"
+           "    <glob pattern=\"" +
+           XmlText(type.Glob) +
+           "\"/>\n"
            "  </mime-type>\n"
            "</mime-info>\n";
 }
 
 } // namespace
 
-std::optional<TDesktopFileType> DesktopTypeFor(const std::string& extension, const std::string& progId)
-{
+std::optional<TDesktopFileType> DesktopTypeFor(const std::string& extension,
+                                               const std::string& progId) {
     if (!AsciiEqualsIgnoreCase(extension, ".dem") || progId.empty())
         return std::nullopt;
     const auto base = AsciiLower(progId);
-    return TDesktopFileType{"application/x-hl-demo", "*.dem", "HLDEMO", progId, base + ".desktop", base + ".xml"};
+    return TDesktopFileType{"application/x-hl-demo", "*.dem",      "HLDEMO", progId,
+                            base + ".desktop",       base + ".xml"};
 }
 
-std::filesystem::path DesktopEntryPath(const TUserEnvironment& env, const TDesktopFileType& type)
-{
+std::filesystem::path DesktopEntryPath(const TUserEnvironment& env, const TDesktopFileType& type) {
     return env.DataHome / "applications" / type.DesktopFile;
 }
 
-std::filesystem::path MimePackagePath(const TUserEnvironment& env, const TDesktopFileType& type)
-{
+std::filesystem::path MimePackagePath(const TUserEnvironment& env, const TDesktopFileType& type) {
     return env.DataHome / "mime" / "packages" / type.PackageFile;
 }
 
-std::filesystem::path MimeAppsListPath(const TUserEnvironment& env)
-{
+std::filesystem::path MimeAppsListPath(const TUserEnvironment& env) {
     return env.ConfigHome / "mimeapps.list";
 }
 
-std::string DesktopExecArgument(const std::string& programPath)
-{
+std::string DesktopExecArgument(const std::string& programPath) {
     // Inside a quoted argument ", `, $ and \ take a backslash; then the value
     // as a whole escapes its backslashes again, and % is doubled.
     std::string quoted = "\"";
@@ -220,8 +244,8 @@ std::string DesktopExecArgument(const std::string& programPath)
     return value;
 }
 
-std::string MimeAppsWithDefault(const std::string& text, const std::string& mimeType, const std::string& desktopFile)
-{
+std::string MimeAppsWithDefault(const std::string& text, const std::string& mimeType,
+                                const std::string& desktopFile) {
     auto lines = Lines(text);
     auto place = FindEntry(lines, DefaultSection, mimeType);
     if (place.Entry >= 0)
@@ -252,8 +276,8 @@ std::string MimeAppsWithDefault(const std::string& text, const std::string& mime
     return Join(lines);
 }
 
-std::string MimeAppsWithout(const std::string& text, const std::string& mimeType, const std::string& desktopFile)
-{
+std::string MimeAppsWithout(const std::string& text, const std::string& mimeType,
+                            const std::string& desktopFile) {
     auto lines = Lines(text);
     bool changed = false;
     for (const char* section : {DefaultSection, AddedSection}) {
@@ -279,8 +303,8 @@ std::string MimeAppsWithout(const std::string& text, const std::string& mimeType
     return Join(lines);
 }
 
-bool MimeAppsDefaultIs(const std::string& text, const std::string& mimeType, const std::string& desktopFile)
-{
+bool MimeAppsDefaultIs(const std::string& text, const std::string& mimeType,
+                       const std::string& desktopFile) {
     const auto lines = Lines(text);
     const auto place = FindEntry(lines, DefaultSection, mimeType);
     if (place.Entry < 0)
@@ -293,23 +317,20 @@ bool MimeAppsDefaultIs(const std::string& text, const std::string& mimeType, con
 
 namespace {
 
-std::string ReadOrEmpty(const std::filesystem::path& file, bool& exists)
-{
+std::string ReadOrEmpty(const std::filesystem::path& file, bool& exists) {
     std::string text, error;
     exists = ReadWholeFile(file, text, error) == TFileReadResult::Ok;
     return exists ? text : std::string();
 }
 
-bool Contains(const std::filesystem::path& file, const std::string& mark)
-{
+bool Contains(const std::filesystem::path& file, const std::string& mark) {
     bool exists = false;
     const auto text = ReadOrEmpty(file, exists);
     return exists && text.find(mark) != std::string::npos;
 }
 
 // Saves the text unless the file holds it already; true when it changed.
-bool Save(const std::filesystem::path& file, const std::string& text)
-{
+bool Save(const std::filesystem::path& file, const std::string& text) {
     bool exists = false;
     if (ReadOrEmpty(file, exists) == text && exists)
         return false;
@@ -319,8 +340,7 @@ bool Save(const std::filesystem::path& file, const std::string& text)
     return true;
 }
 
-bool Remove(const std::filesystem::path& file)
-{
+bool Remove(const std::filesystem::path& file) {
     std::error_code missing;
     if (!std::filesystem::exists(file, missing))
         return false;
@@ -330,8 +350,7 @@ bool Remove(const std::filesystem::path& file)
     return true;
 }
 
-void UpdateDatabases(const TUserEnvironment& env)
-{
+void UpdateDatabases(const TUserEnvironment& env) {
     if (!env.RunDesktopTools)
         return;
     // Without the tools the files alone still serve desktops that read them.
@@ -345,28 +364,30 @@ void UpdateDatabases(const TUserEnvironment& env)
 } // namespace
 
 void WriteDesktopAssociation(const TUserEnvironment& env, const TDesktopFileType& type,
-                             const std::string& programPath, const std::string& description)
-{
+                             const std::string& programPath, const std::string& description) {
     bool changed = Save(MimePackagePath(env, type), MimePackageText(type, description));
-    changed = Save(DesktopEntryPath(env, type), DesktopEntryText(type, type.ApplicationName, programPath, description)) || changed;
+    changed = Save(DesktopEntryPath(env, type),
+                   DesktopEntryText(type, type.ApplicationName, programPath, description)) ||
+              changed;
     bool exists = false;
     const auto list = ReadOrEmpty(MimeAppsListPath(env), exists);
-    changed = Save(MimeAppsListPath(env), MimeAppsWithDefault(list, type.MimeType, type.DesktopFile)) || changed;
+    changed =
+        Save(MimeAppsListPath(env), MimeAppsWithDefault(list, type.MimeType, type.DesktopFile)) ||
+        changed;
     if (changed)
         UpdateDatabases(env);
 }
 
-bool HasDesktopAssociation(const TUserEnvironment& env, const TDesktopFileType& type)
-{
-    if (!Contains(DesktopEntryPath(env, type), DesktopMark) || !Contains(MimePackagePath(env, type), PackageMark))
+bool HasDesktopAssociation(const TUserEnvironment& env, const TDesktopFileType& type) {
+    if (!Contains(DesktopEntryPath(env, type), DesktopMark) ||
+        !Contains(MimePackagePath(env, type), PackageMark))
         return false;
     bool exists = false;
     const auto list = ReadOrEmpty(MimeAppsListPath(env), exists);
     return MimeAppsDefaultIs(list, type.MimeType, type.DesktopFile);
 }
 
-void RemoveDesktopAssociation(const TUserEnvironment& env, const TDesktopFileType& type)
-{
+void RemoveDesktopAssociation(const TUserEnvironment& env, const TDesktopFileType& type) {
     bool changed = false;
     if (Contains(DesktopEntryPath(env, type), DesktopMark))
         changed = Remove(DesktopEntryPath(env, type)) || changed;
@@ -390,8 +411,11 @@ void RemoveDesktopAssociation(const TUserEnvironment& env, const TDesktopFileTyp
 
 #else
 
-void WriteDesktopAssociation(const TUserEnvironment&, const TDesktopFileType&, const std::string&, const std::string&) {}
-bool HasDesktopAssociation(const TUserEnvironment&, const TDesktopFileType&) { return true; }
+void WriteDesktopAssociation(const TUserEnvironment&, const TDesktopFileType&, const std::string&,
+                             const std::string&) {}
+bool HasDesktopAssociation(const TUserEnvironment&, const TDesktopFileType&) {
+    return true;
+}
 void RemoveDesktopAssociation(const TUserEnvironment&, const TDesktopFileType&) {}
 
 #endif

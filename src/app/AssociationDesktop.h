@@ -13,17 +13,18 @@
 namespace orvalin {
 
 struct TDesktopFileType {
-    std::string MimeType;    // application/x-hl-demo
-    std::string Glob;        // *.dem
-    std::string Magic;       // HLDEMO at offset 0
+    std::string MimeType;        // application/x-hl-demo
+    std::string Glob;            // *.dem
+    std::string Magic;           // HLDEMO at offset 0
     std::string ApplicationName; // Orvalin, the ProgID
-    std::string DesktopFile; // orvalin.desktop
-    std::string PackageFile; // orvalin.xml
+    std::string DesktopFile;     // orvalin.desktop
+    std::string PackageFile;     // orvalin.xml
 };
 
 // The desktop type for an extension and ProgID; none for extensions the
 // desktop side does not know.
-std::optional<TDesktopFileType> DesktopTypeFor(const std::string& extension, const std::string& progId);
+std::optional<TDesktopFileType> DesktopTypeFor(const std::string& extension,
+                                               const std::string& progId);
 
 std::filesystem::path DesktopEntryPath(const TUserEnvironment& env, const TDesktopFileType& type);
 std::filesystem::path MimePackagePath(const TUserEnvironment& env, const TDesktopFileType& type);
@@ -40,8 +41,11 @@ void RemoveDesktopAssociation(const TUserEnvironment& env, const TDesktopFileTyp
 std::string DesktopExecArgument(const std::string& programPath);
 // mimeapps.list texts with the application set as the type's default (and
 // added), or taken out of both again; every other line stays as it was.
-std::string MimeAppsWithDefault(const std::string& text, const std::string& mimeType, const std::string& desktopFile);
-std::string MimeAppsWithout(const std::string& text, const std::string& mimeType, const std::string& desktopFile);
-bool MimeAppsDefaultIs(const std::string& text, const std::string& mimeType, const std::string& desktopFile);
+std::string MimeAppsWithDefault(const std::string& text, const std::string& mimeType,
+                                const std::string& desktopFile);
+std::string MimeAppsWithout(const std::string& text, const std::string& mimeType,
+                            const std::string& desktopFile);
+bool MimeAppsDefaultIs(const std::string& text, const std::string& mimeType,
+                       const std::string& desktopFile);
 
 } // namespace orvalin

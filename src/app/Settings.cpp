@@ -11,8 +11,7 @@ namespace {
 // set aside), a deferred error and the error that ended the operation reach
 // the caller as one error, in that order.
 template <typename Operation>
-void RunReporting(TRegistryStore& store, std::vector<std::string>& deferred, Operation operation)
-{
+void RunReporting(TRegistryStore& store, std::vector<std::string>& deferred, Operation operation) {
     std::optional<std::string> failure;
     try {
         operation();
@@ -31,9 +30,8 @@ void RunReporting(TRegistryStore& store, std::vector<std::string>& deferred, Ope
     throw ERegistryError(text);
 }
 
-void LoadFrom(TRegistry& reg, TOrvalinSettings& settings, TRegistryStore& store, const TUserEnvironment& env,
-              std::vector<std::string>& deferred)
-{
+void LoadFrom(TRegistry& reg, TOrvalinSettings& settings, TRegistryStore& store,
+              const TUserEnvironment& env, std::vector<std::string>& deferred) {
     if (reg.ValueExists("GamePath")) {
         settings.GamePath = reg.ReadString("GamePath");
     } else {
@@ -81,8 +79,7 @@ void LoadFrom(TRegistry& reg, TOrvalinSettings& settings, TRegistryStore& store,
 
 } // namespace
 
-void LoadSettings(TOrvalinSettings& settings, TRegistryStore& store, const TUserEnvironment& env)
-{
+void LoadSettings(TOrvalinSettings& settings, TRegistryStore& store, const TUserEnvironment& env) {
     std::vector<std::string> deferred;
     RunReporting(store, deferred, [&] {
         TRegistry reg(store, TRegistryRoot::CurrentUser);
@@ -93,8 +90,7 @@ void LoadSettings(TOrvalinSettings& settings, TRegistryStore& store, const TUser
     });
 }
 
-void SaveSettings(const TOrvalinSettings& settings, TRegistryStore& store)
-{
+void SaveSettings(const TOrvalinSettings& settings, TRegistryStore& store) {
     std::vector<std::string> none;
     RunReporting(store, none, [&] {
         TRegistry reg(store, TRegistryRoot::CurrentUser);
@@ -120,31 +116,27 @@ void SaveSettings(const TOrvalinSettings& settings, TRegistryStore& store)
     });
 }
 
-std::optional<std::string> ReadSettingsString(TRegistryStore& store, const std::string& name)
-{
+std::optional<std::string> ReadSettingsString(TRegistryStore& store, const std::string& name) {
     TRegistry reg(store, TRegistryRoot::CurrentUser);
     if (!reg.OpenKeyReadOnly(SettingsKey) || reg.GetDataType(name) != TRegistryDataType::String)
         return std::nullopt;
     return reg.ReadString(name);
 }
 
-std::optional<std::int32_t> ReadSettingsInteger(TRegistryStore& store, const std::string& name)
-{
+std::optional<std::int32_t> ReadSettingsInteger(TRegistryStore& store, const std::string& name) {
     TRegistry reg(store, TRegistryRoot::CurrentUser);
     if (!reg.OpenKeyReadOnly(SettingsKey) || reg.GetDataType(name) != TRegistryDataType::Number)
         return std::nullopt;
     return reg.ReadInteger(name);
 }
 
-void WriteSettingsString(TRegistryStore& store, const std::string& name, const std::string& value)
-{
+void WriteSettingsString(TRegistryStore& store, const std::string& name, const std::string& value) {
     TRegistry reg(store, TRegistryRoot::CurrentUser);
     if (reg.OpenKey(SettingsKey, true))
         reg.WriteString(name, value);
 }
 
-void WriteSettingsInteger(TRegistryStore& store, const std::string& name, std::int32_t value)
-{
+void WriteSettingsInteger(TRegistryStore& store, const std::string& name, std::int32_t value) {
     TRegistry reg(store, TRegistryRoot::CurrentUser);
     if (reg.OpenKey(SettingsKey, true))
         reg.WriteInteger(name, value);

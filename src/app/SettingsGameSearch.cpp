@@ -8,20 +8,17 @@ namespace orvalin {
 
 namespace {
 
-bool IsFile(const std::filesystem::path& path)
-{
+bool IsFile(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
 }
 
-bool IsFolder(const std::filesystem::path& path)
-{
+bool IsFolder(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::is_directory(path, error);
 }
 
-std::string ReadText(const std::filesystem::path& file)
-{
+std::string ReadText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -30,8 +27,7 @@ std::string ReadText(const std::filesystem::path& file)
 
 // The tokens of a Valve KeyValues text: quoted strings (with \\ \" \n \t
 // escapes), bare words and braces; // comments are skipped.
-std::vector<std::string> Tokens(const std::string& text)
-{
+std::vector<std::string> Tokens(const std::string& text) {
     std::vector<std::string> tokens;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -58,7 +54,8 @@ std::vector<std::string> Tokens(const std::string& text)
             tokens.push_back("\"" + token); // the mark tells a string from a brace
         } else {
             std::string token;
-            while (i < text.size() && text[i] > ' ' && text[i] != '{' && text[i] != '}' && text[i] != '"')
+            while (i < text.size() && text[i] > ' ' && text[i] != '{' && text[i] != '}' &&
+                   text[i] != '"')
                 token += text[i++];
             tokens.push_back("\"" + token);
         }
@@ -66,13 +63,11 @@ std::vector<std::string> Tokens(const std::string& text)
     return tokens;
 }
 
-bool IsNumber(const std::string& text)
-{
+bool IsNumber(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-std::filesystem::path SteamApps(const std::filesystem::path& library)
-{
+std::filesystem::path SteamApps(const std::filesystem::path& library) {
     // Older Steam clients spelt it SteamApps.
     if (!IsFolder(library / "steamapps") && IsFolder(library / "SteamApps"))
         return library / "SteamApps";
@@ -81,8 +76,7 @@ std::filesystem::path SteamApps(const std::filesystem::path& library)
 
 } // namespace
 
-std::string FindGameFromValveKeys(TRegistryStore& store)
-{
+std::string FindGameFromValveKeys(TRegistryStore& store) {
     std::string gamePath;
     TRegistry valve(store, TRegistryRoot::CurrentUser);
     if (valve.OpenKeyReadOnly("\\Software\\Valve\\Half-Life")) {
@@ -108,8 +102,7 @@ std::string FindGameFromValveKeys(TRegistryStore& store)
     return gamePath;
 }
 
-std::vector<std::filesystem::path> ParseSteamLibraryFolders(const std::string& vdf)
-{
+std::vector<std::filesystem::path> ParseSteamLibraryFolders(const std::string& vdf) {
     std::vector<std::filesystem::path> folders;
     const auto tokens = Tokens(vdf);
     int depth = 0;
@@ -137,8 +130,7 @@ std::vector<std::filesystem::path> ParseSteamLibraryFolders(const std::string& v
     return folders;
 }
 
-std::vector<std::filesystem::path> SteamLibraryFolders(const std::filesystem::path& home)
-{
+std::vector<std::filesystem::path> SteamLibraryFolders(const std::filesystem::path& home) {
     std::vector<std::filesystem::path> libraries;
     auto add = [&](const std::filesystem::path& folder) {
         if (!IsFolder(folder))
@@ -169,8 +161,7 @@ std::vector<std::filesystem::path> SteamLibraryFolders(const std::filesystem::pa
     return libraries;
 }
 
-std::string FindSteamHalfLife(const std::filesystem::path& home)
-{
+std::string FindSteamHalfLife(const std::filesystem::path& home) {
     if (home.empty())
         return {};
     for (const auto& library : SteamLibraryFolders(home)) {

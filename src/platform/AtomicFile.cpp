@@ -14,13 +14,11 @@ namespace orvalin {
 
 namespace {
 
-std::string SystemError(const std::string& what)
-{
+std::string SystemError(const std::string& what) {
     return what + ": " + std::strerror(errno);
 }
 
-bool WriteAll(int fd, std::string_view text)
-{
+bool WriteAll(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
         if (written < 0) {
@@ -34,8 +32,7 @@ bool WriteAll(int fd, std::string_view text)
 }
 
 // A rename is only durable once the folder's entry is on the disk too.
-void SyncFolder(const std::filesystem::path& folder)
-{
+void SyncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -45,8 +42,8 @@ void SyncFolder(const std::filesystem::path& folder)
 
 } // namespace
 
-TFileReadResult ReadWholeFile(const std::filesystem::path& file, std::string& text, std::string& error)
-{
+TFileReadResult ReadWholeFile(const std::filesystem::path& file, std::string& text,
+                              std::string& error) {
     text.clear();
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -73,9 +70,10 @@ TFileReadResult ReadWholeFile(const std::filesystem::path& file, std::string& te
     return TFileReadResult::Ok;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view text, std::string& error, unsigned mode)
-{
-    const auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view text,
+                         std::string& error, unsigned mode) {
+    const auto folder =
+        file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
     std::error_code made;
     std::filesystem::create_directories(folder, made);
     if (made) {
@@ -118,16 +116,14 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view tex
     return true;
 }
 
-bool RemoveFile(const std::filesystem::path& file, std::string& error)
-{
+bool RemoveFile(const std::filesystem::path& file, std::string& error) {
     if (::unlink(file.c_str()) == 0 || errno == ENOENT)
         return true;
     error = SystemError("cannot remove '" + file.string() + "'");
     return false;
 }
 
-TFileLock::TFileLock(const std::filesystem::path& lockFile)
-{
+TFileLock::TFileLock(const std::filesystem::path& lockFile) {
     std::error_code made;
     std::filesystem::create_directories(lockFile.parent_path(), made);
     const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -147,8 +143,7 @@ TFileLock::TFileLock(const std::filesystem::path& lockFile)
     Descriptor = fd;
 }
 
-TFileLock::~TFileLock()
-{
+TFileLock::~TFileLock() {
     if (Descriptor >= 0)
         ::close(Descriptor); // closing drops the lock
 }

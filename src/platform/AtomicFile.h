@@ -10,14 +10,15 @@ namespace orvalin {
 enum class TFileReadResult { Ok, Missing, Failed };
 
 // On Failed, error holds the reason.
-TFileReadResult ReadWholeFile(const std::filesystem::path& file, std::string& text, std::string& error);
+TFileReadResult ReadWholeFile(const std::filesystem::path& file, std::string& text,
+                              std::string& error);
 
 // Writes a unique temporary file beside the target, flushes it to the disk and
 // renames it over the target, so readers see the old or the new text and never
 // a part. The folder is created when missing. False with the reason on failure;
 // the old file is then untouched.
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view text, std::string& error,
-                         unsigned mode = 0644);
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view text,
+                         std::string& error, unsigned mode = 0644);
 
 // Removes a file; a missing one is fine.
 bool RemoveFile(const std::filesystem::path& file, std::string& error);

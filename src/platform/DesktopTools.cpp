@@ -13,8 +13,7 @@ extern char** environ;
 
 namespace orvalin {
 
-std::filesystem::path FindOnPath(const std::string& program)
-{
+std::filesystem::path FindOnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
     std::size_t start = 0;
@@ -32,8 +31,7 @@ std::filesystem::path FindOnPath(const std::string& program)
 }
 
 bool RunDesktopTool(const std::string& tool, const std::filesystem::path& folder,
-                    const std::filesystem::path& dataHome)
-{
+                    const std::filesystem::path& dataHome) {
     const auto program = FindOnPath(tool);
     if (program.empty())
         return false;
@@ -59,7 +57,8 @@ bool RunDesktopTool(const std::string& tool, const std::filesystem::path& folder
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
-    const int started = posix_spawn(&child, programText.c_str(), &actions, nullptr, argv, envp.data());
+    const int started =
+        posix_spawn(&child, programText.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0)
         return false;

@@ -34,14 +34,13 @@ struct TFileRegistryStore::TRootFile {
 
 namespace {
 
-bool SameIdentity(const struct stat& info, const dev_t device, const ino_t inode, const off_t size, const timespec& modified)
-{
+bool SameIdentity(const struct stat& info, const dev_t device, const ino_t inode, const off_t size,
+                  const timespec& modified) {
     return info.st_dev == device && info.st_ino == inode && info.st_size == size &&
            info.st_mtim.tv_sec == modified.tv_sec && info.st_mtim.tv_nsec == modified.tv_nsec;
 }
 
-std::string Timestamp()
-{
+std::string Timestamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -51,8 +50,7 @@ std::string Timestamp()
 }
 
 // A free name beside the file: name.corrupt-20260101-120000[-n].
-std::filesystem::path AsideName(const std::filesystem::path& file)
-{
+std::filesystem::path AsideName(const std::filesystem::path& file) {
     const auto base = file.string() + ".corrupt-" + Timestamp();
     std::filesystem::path candidate = base;
     for (int n = 2; std::filesystem::exists(candidate); ++n)
@@ -62,8 +60,7 @@ std::filesystem::path AsideName(const std::filesystem::path& file)
 
 } // namespace
 
-TFileRegistryStore::TFileRegistryStore(std::filesystem::path folder) : Folder(std::move(folder))
-{
+TFileRegistryStore::TFileRegistryStore(std::filesystem::path folder) : Folder(std::move(folder)) {
     Files[0] = std::make_unique<TRootFile>();
     Files[0]->File = Folder / "current-user.json";
     Files[1] = std::make_unique<TRootFile>();
@@ -72,21 +69,18 @@ TFileRegistryStore::TFileRegistryStore(std::filesystem::path folder) : Folder(st
 
 TFileRegistryStore::~TFileRegistryStore() = default;
 
-std::filesystem::path TFileRegistryStore::FileOf(TRegistryRoot root) const
-{
+std::filesystem::path TFileRegistryStore::FileOf(TRegistryRoot root) const {
     return Files[root == TRegistryRoot::CurrentUser ? 0 : 1]->File;
 }
 
-std::vector<std::string> TFileRegistryStore::TakeNotices()
-{
+std::vector<std::string> TFileRegistryStore::TakeNotices() {
     return std::exchange(Notices, {});
 }
 
 // Brings the keys up to date with the file on the disk. A file that does not
 // parse is moved aside (under the lock, so no writer races with it) and the
 // root starts empty.
-TFileRegistryStore::TRootFile& TFileRegistryStore::Current(TRegistryRoot root, bool underLock)
-{
+TFileRegistryStore::TRootFile& TFileRegistryStore::Current(TRegistryRoot root, bool underLock) {
     TRootFile& state = State(root);
     if (state.UpdateLock)
         return state; // nobody else changes the file while we hold the lock
@@ -115,7 +109,8 @@ TFileRegistryStore::TRootFile& TFileRegistryStore::Current(TRegistryRoot root, b
     }
     if (read == TFileReadResult::Failed) {
         state.Unusable = true;
-        const std::string notice = "The settings file could not be read (" + error + "); nothing is saved into it.";
+        const std::string notice =
+            "The settings file could not be read (" + error + "); nothing is saved into it.";
         std::cerr << "orvalin: " << notice << "\n";
         Notices.push_back(notice);
         return state;
@@ -131,19 +126,27 @@ TFileRegistryStore::TRootFile& TFileRegistryStore::Current(TRegistryRoot root, b
         const bool locked = underLock || lock->Locked();
         // Another program may have replaced the file meanwhile.
         std::string again;
-        if (locked && ReadWholeFile(state.File, again, error) == TFileReadResult::Ok && again != text) {
+        const auto reread =
+            locked ? ReadWholeFile(state.File, again, error) : TFileReadResult::Failed;
+        if (reread == TFileReadResult::Missing) {
+            state.Known = false;
+            return state;
+        }
+        if (reread == TFileReadResult::Ok && again != text) {
             state.Known = false;
             return Current(root, underLock);
         }
         const auto aside = AsideName(state.File);
         std::string notice;
         if (locked && std::rename(state.File.c_str(), aside.c_str()) == 0) {
-            notice = "The settings file '" + state.File.string() + "' could not be read (" + reason +
-                     "); it was moved to '" + aside.string() + "' and the settings start anew.";
+            notice = "The settings file '" + state.File.string() + "' could not be read (" +
+                     reason + "); it was moved to '" + aside.string() +
+                     "' and the settings start anew.";
             state.Known = false;
         } else {
-            notice = "The settings file '" + state.File.string() + "' could not be read (" + reason +
-                     ") and could not be moved aside; it is left as it is and nothing is saved into it.";
+            notice =
+                "The settings file '" + state.File.string() + "' could not be read (" + reason +
+                ") and could not be moved aside; it is left as it is and nothing is saved into it.";
             state.Unusable = true;
         }
         std::cerr << "orvalin: " << notice << "\n";
@@ -152,8 +155,7 @@ TFileRegistryStore::TRootFile& TFileRegistryStore::Current(TRegistryRoot root, b
     }
 }
 
-bool TFileRegistryStore::Save(TRootFile& state)
-{
+bool TFileRegistryStore::Save(TRootFile& state) {
     if (!WriteFileAtomically(state.File, doc::FormatKeys(state.Keys), Error, 0600)) {
         std::cerr << "orvalin: cannot save the settings: " << Error << "\n";
         state.Known = false; // what is on the disk is the truth again
@@ -169,8 +171,7 @@ bool TFileRegistryStore::Save(TRootFile& state)
     return true;
 }
 
-template <typename Change> bool TFileRegistryStore::Modify(TRegistryRoot root, Change change)
-{
+template <typename Change> bool TFileRegistryStore::Modify(TRegistryRoot root, Change change) {
     TRootFile& held = State(root);
     if (held.UpdateLock) {
         if (!change(held.Keys)) {
@@ -204,8 +205,7 @@ template <typename Change> bool TFileRegistryStore::Modify(TRegistryRoot root, C
     return true;
 }
 
-bool TFileRegistryStore::BeginUpdate(TRegistryRoot root)
-{
+bool TFileRegistryStore::BeginUpdate(TRegistryRoot root) {
     TRootFile& state = State(root);
     if (state.UpdateLock)
         return false;
@@ -220,8 +220,7 @@ bool TFileRegistryStore::BeginUpdate(TRegistryRoot root)
     return true;
 }
 
-bool TFileRegistryStore::EndUpdate(TRegistryRoot root)
-{
+bool TFileRegistryStore::EndUpdate(TRegistryRoot root) {
     TRootFile& state = State(root);
     if (!state.UpdateLock)
         return true;
@@ -231,13 +230,11 @@ bool TFileRegistryStore::EndUpdate(TRegistryRoot root)
     return ok;
 }
 
-bool TFileRegistryStore::KeyExists(TRegistryRoot root, const std::string& path)
-{
+bool TFileRegistryStore::KeyExists(TRegistryRoot root, const std::string& path) {
     return doc::KeyExists(Current(root).Keys, path);
 }
 
-bool TFileRegistryStore::CreateKey(TRegistryRoot root, const std::string& path)
-{
+bool TFileRegistryStore::CreateKey(TRegistryRoot root, const std::string& path) {
     if (KeyExists(root, path))
         return true;
     return Modify(root, [&](doc::json& keys) {
@@ -246,27 +243,25 @@ bool TFileRegistryStore::CreateKey(TRegistryRoot root, const std::string& path)
     });
 }
 
-std::optional<TRegistryValue> TFileRegistryStore::ReadValue(TRegistryRoot root, const std::string& path,
-                                                            const std::string& name)
-{
+std::optional<TRegistryValue> TFileRegistryStore::ReadValue(TRegistryRoot root,
+                                                            const std::string& path,
+                                                            const std::string& name) {
     return doc::ReadValue(Current(root).Keys, path, name);
 }
 
-bool TFileRegistryStore::WriteValue(TRegistryRoot root, const std::string& path, const std::string& name,
-                                    const TRegistryValue& value)
-{
+bool TFileRegistryStore::WriteValue(TRegistryRoot root, const std::string& path,
+                                    const std::string& name, const TRegistryValue& value) {
     return Modify(root, [&](doc::json& keys) { return doc::WriteValue(keys, path, name, value); });
 }
 
-bool TFileRegistryStore::DeleteValue(TRegistryRoot root, const std::string& path, const std::string& name)
-{
+bool TFileRegistryStore::DeleteValue(TRegistryRoot root, const std::string& path,
+                                     const std::string& name) {
     if (!doc::ReadValue(Current(root).Keys, path, name))
         return false;
     return Modify(root, [&](doc::json& keys) { return doc::DeleteValue(keys, path, name); });
 }
 
-bool TFileRegistryStore::DeleteKey(TRegistryRoot root, const std::string& path)
-{
+bool TFileRegistryStore::DeleteKey(TRegistryRoot root, const std::string& path) {
     if (!KeyExists(root, path))
         return false;
     return Modify(root, [&](doc::json& keys) { return doc::DeleteKey(keys, path); });

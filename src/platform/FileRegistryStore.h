@@ -34,7 +34,9 @@ public:
 
 private:
     struct TRootFile;
-    TRootFile& State(TRegistryRoot root) { return *Files[root == TRegistryRoot::CurrentUser ? 0 : 1]; }
+    TRootFile& State(TRegistryRoot root) {
+        return *Files[root == TRegistryRoot::CurrentUser ? 0 : 1];
+    }
     TRootFile& Current(TRegistryRoot root, bool underLock = false);
     bool Save(TRootFile& state);
     template <typename Change> bool Modify(TRegistryRoot root, Change change);

@@ -4,8 +4,7 @@ namespace orvalin {
 
 namespace {
 
-std::string Quoted(const char* pattern, const std::string& name)
-{
+std::string Quoted(const char* pattern, const std::string& name) {
     std::string text = pattern;
     const auto at = text.find("%s");
     text.replace(at, 2, name);
@@ -14,8 +13,7 @@ std::string Quoted(const char* pattern, const std::string& name)
 
 } // namespace
 
-std::string TRegistry::NormalizePath(std::string_view path)
-{
+std::string TRegistry::NormalizePath(std::string_view path) {
     std::string result;
     std::size_t start = 0;
     while (start <= path.size()) {
@@ -32,8 +30,7 @@ std::string TRegistry::NormalizePath(std::string_view path)
     return result;
 }
 
-std::string TRegistry::Resolve(std::string_view key) const
-{
+std::string TRegistry::Resolve(std::string_view key) const {
     if (!key.empty() && key.front() == '\\')
         return NormalizePath(key);
     if (!IsOpen || Path.empty())
@@ -41,14 +38,12 @@ std::string TRegistry::Resolve(std::string_view key) const
     return NormalizePath(Path + "\\" + std::string(key));
 }
 
-void TRegistry::SetRootKey(TRegistryRoot root)
-{
+void TRegistry::SetRootKey(TRegistryRoot root) {
     CloseKey();
     RootKey = root;
 }
 
-bool TRegistry::OpenKey(std::string_view key, bool canCreate)
-{
+bool TRegistry::OpenKey(std::string_view key, bool canCreate) {
     const auto path = Resolve(key);
     const bool ok = canCreate ? Store.CreateKey(RootKey, path) : Store.KeyExists(RootKey, path);
     if (!ok)
@@ -59,8 +54,7 @@ bool TRegistry::OpenKey(std::string_view key, bool canCreate)
     return true;
 }
 
-bool TRegistry::OpenKeyReadOnly(std::string_view key)
-{
+bool TRegistry::OpenKeyReadOnly(std::string_view key) {
     const auto path = Resolve(key);
     if (!Store.KeyExists(RootKey, path))
         return false;
@@ -70,33 +64,28 @@ bool TRegistry::OpenKeyReadOnly(std::string_view key)
     return true;
 }
 
-void TRegistry::CloseKey()
-{
+void TRegistry::CloseKey() {
     Path.clear();
     IsOpen = false;
     ReadOnly = false;
 }
 
-bool TRegistry::KeyExists(std::string_view key)
-{
+bool TRegistry::KeyExists(std::string_view key) {
     return Store.KeyExists(RootKey, Resolve(key));
 }
 
-bool TRegistry::ValueExists(const std::string& name)
-{
+bool TRegistry::ValueExists(const std::string& name) {
     return Store.ReadValue(RootKey, Path, name).has_value();
 }
 
-std::optional<TRegistryDataType> TRegistry::GetDataType(const std::string& name)
-{
+std::optional<TRegistryDataType> TRegistry::GetDataType(const std::string& name) {
     const auto value = Store.ReadValue(RootKey, Path, name);
     if (!value)
         return std::nullopt;
     return value->Type;
 }
 
-std::string TRegistry::ReadString(const std::string& name)
-{
+std::string TRegistry::ReadString(const std::string& name) {
     const auto value = Store.ReadValue(RootKey, Path, name);
     if (!value)
         return {};
@@ -105,8 +94,7 @@ std::string TRegistry::ReadString(const std::string& name)
     return value->Text;
 }
 
-std::int32_t TRegistry::ReadInteger(const std::string& name)
-{
+std::int32_t TRegistry::ReadInteger(const std::string& name) {
     const auto value = Store.ReadValue(RootKey, Path, name);
     if (!value)
         throw ERegistryError(Quoted("Failed to get data for '%s'", name));
@@ -115,16 +103,14 @@ std::int32_t TRegistry::ReadInteger(const std::string& name)
     return value->Number;
 }
 
-void TRegistry::Write(const std::string& name, const TRegistryValue& value)
-{
+void TRegistry::Write(const std::string& name, const TRegistryValue& value) {
     if (ReadOnly || !Store.WriteValue(RootKey, Path, name, value))
         throw ERegistryError(Quoted("Failed to set data for '%s'", name));
     if (InUpdate && !FirstWritten)
         FirstWritten = name;
 }
 
-TRegistryUpdate::TRegistryUpdate(TRegistry& reg) : Reg(reg), Root(reg.RootKey)
-{
+TRegistryUpdate::TRegistryUpdate(TRegistry& reg) : Reg(reg), Root(reg.RootKey) {
     if (Reg.InUpdate)
         return; // the outer update stores everything
     Active = Reg.Store.BeginUpdate(Root);
@@ -132,16 +118,14 @@ TRegistryUpdate::TRegistryUpdate(TRegistry& reg) : Reg(reg), Root(reg.RootKey)
     Reg.FirstWritten.reset();
 }
 
-TRegistryUpdate::~TRegistryUpdate()
-{
+TRegistryUpdate::~TRegistryUpdate() {
     if (Active) {
         Reg.InUpdate = false;
         Reg.Store.EndUpdate(Root);
     }
 }
 
-void TRegistryUpdate::Commit()
-{
+void TRegistryUpdate::Commit() {
     if (!Active)
         return;
     Active = false;
@@ -150,25 +134,21 @@ void TRegistryUpdate::Commit()
         throw ERegistryError(Quoted("Failed to set data for '%s'", Reg.FirstWritten.value_or("")));
 }
 
-void TRegistry::WriteString(const std::string& name, const std::string& value)
-{
+void TRegistry::WriteString(const std::string& name, const std::string& value) {
     Write(name, TRegistryValue::OfString(value));
 }
 
-void TRegistry::WriteInteger(const std::string& name, std::int32_t value)
-{
+void TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
     Write(name, TRegistryValue::OfNumber(value));
 }
 
-bool TRegistry::DeleteValue(const std::string& name)
-{
+bool TRegistry::DeleteValue(const std::string& name) {
     if (ReadOnly)
         return false;
     return Store.DeleteValue(RootKey, Path, name);
 }
 
-bool TRegistry::DeleteKey(std::string_view key)
-{
+bool TRegistry::DeleteKey(std::string_view key) {
     const auto path = Resolve(key);
     if (path.empty())
         return false; // never the whole root

@@ -20,8 +20,12 @@ struct TRegistryValue {
     std::string Text;
     std::int32_t Number = 0;
 
-    static TRegistryValue OfString(std::string text) { return {TRegistryDataType::String, std::move(text), 0}; }
-    static TRegistryValue OfNumber(std::int32_t number) { return {TRegistryDataType::Number, {}, number}; }
+    static TRegistryValue OfString(std::string text) {
+        return {TRegistryDataType::String, std::move(text), 0};
+    }
+    static TRegistryValue OfNumber(std::int32_t number) {
+        return {TRegistryDataType::Number, {}, number};
+    }
     bool operator==(const TRegistryValue&) const = default;
 };
 
@@ -45,7 +49,8 @@ public:
     // False when the key is missing or the value could not be stored.
     virtual bool WriteValue(TRegistryRoot root, const std::string& path, const std::string& name,
                             const TRegistryValue& value) = 0;
-    virtual bool DeleteValue(TRegistryRoot root, const std::string& path, const std::string& name) = 0;
+    virtual bool DeleteValue(TRegistryRoot root, const std::string& path,
+                             const std::string& name) = 0;
     // Deletes the key with all its subkeys.
     virtual bool DeleteKey(TRegistryRoot root, const std::string& path) = 0;
     // Changes made between BeginUpdate and EndUpdate may be held back and

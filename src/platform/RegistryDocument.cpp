@@ -6,12 +6,13 @@ namespace orvalin::registry_document {
 
 namespace {
 
-bool SameName(std::string_view a, std::string_view b)
-{
+bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        auto fold = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
         if (fold(a[i]) != fold(b[i]))
             return false;
     }
@@ -19,45 +20,39 @@ bool SameName(std::string_view a, std::string_view b)
 }
 
 // The stored spelling of a name that matches without letter case, or none.
-const std::string* FindName(const json& object, const std::string& name)
-{
+const std::string* FindName(const json& object, const std::string& name) {
     for (auto it = object.begin(); it != object.end(); ++it)
         if (SameName(it.key(), name))
             return &it.key();
     return nullptr;
 }
 
-json* FindKey(json& keys, const std::string& path)
-{
+json* FindKey(json& keys, const std::string& path) {
     const auto* stored = FindName(keys, path);
     return stored ? &keys[*stored] : nullptr;
 }
 
-const json* FindKey(const json& keys, const std::string& path)
-{
+const json* FindKey(const json& keys, const std::string& path) {
     const auto* stored = FindName(keys, path);
     return stored ? &keys.at(*stored) : nullptr;
 }
 
-bool IsBelow(std::string_view path, std::string_view parent)
-{
-    return path.size() > parent.size() && path[parent.size()] == '\\' && SameName(path.substr(0, parent.size()), parent);
+bool IsBelow(std::string_view path, std::string_view parent) {
+    return path.size() > parent.size() && path[parent.size()] == '\\' &&
+           SameName(path.substr(0, parent.size()), parent);
 }
 
 } // namespace
 
-json EmptyKeys()
-{
+json EmptyKeys() {
     return json::object();
 }
 
-bool KeyExists(const json& keys, const std::string& path)
-{
+bool KeyExists(const json& keys, const std::string& path) {
     return path.empty() || FindKey(keys, path) != nullptr;
 }
 
-void CreateKey(json& keys, const std::string& path)
-{
+void CreateKey(json& keys, const std::string& path) {
     // Every parent exists as a key of its own, as in a registry.
     for (std::size_t end = 0; end != std::string::npos;) {
         end = path.find('\\', end + 1);
@@ -67,8 +62,8 @@ void CreateKey(json& keys, const std::string& path)
     }
 }
 
-std::optional<TRegistryValue> ReadValue(const json& keys, const std::string& path, const std::string& name)
-{
+std::optional<TRegistryValue> ReadValue(const json& keys, const std::string& path,
+                                        const std::string& name) {
     const json* key = FindKey(keys, path);
     if (!key)
         return std::nullopt;
@@ -82,17 +77,19 @@ std::optional<TRegistryValue> ReadValue(const json& keys, const std::string& pat
     if (value.is_number_unsigned()) {
         const auto number = value.get<std::uint64_t>();
         if (number <= std::numeric_limits<std::uint32_t>::max())
-            return TRegistryValue::OfNumber(static_cast<std::int32_t>(static_cast<std::uint32_t>(number)));
+            return TRegistryValue::OfNumber(
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(number)));
     } else if (value.is_number_integer()) {
         const auto number = value.get<std::int64_t>();
-        if (number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max())
+        if (number >= std::numeric_limits<std::int32_t>::min() &&
+            number <= std::numeric_limits<std::int32_t>::max())
             return TRegistryValue::OfNumber(static_cast<std::int32_t>(number));
     }
     return TRegistryValue{}; // some other type
 }
 
-bool WriteValue(json& keys, const std::string& path, const std::string& name, const TRegistryValue& value)
-{
+bool WriteValue(json& keys, const std::string& path, const std::string& name,
+                const TRegistryValue& value) {
     json* key = path.empty() ? &keys[""] : FindKey(keys, path);
     if (!key)
         return false;
@@ -111,8 +108,7 @@ bool WriteValue(json& keys, const std::string& path, const std::string& name, co
     return false;
 }
 
-bool DeleteValue(json& keys, const std::string& path, const std::string& name)
-{
+bool DeleteValue(json& keys, const std::string& path, const std::string& name) {
     json* key = FindKey(keys, path);
     if (!key)
         return false;
@@ -123,8 +119,7 @@ bool DeleteValue(json& keys, const std::string& path, const std::string& name)
     return true;
 }
 
-bool DeleteKey(json& keys, const std::string& path)
-{
+bool DeleteKey(json& keys, const std::string& path) {
     if (path.empty() || !FindKey(keys, path))
         return false;
     for (auto it = keys.begin(); it != keys.end();) {
@@ -136,8 +131,7 @@ bool DeleteKey(json& keys, const std::string& path)
     return true;
 }
 
-json ParseKeys(const std::string& text)
-{
+json ParseKeys(const std::string& text) {
     json document;
     try {
         document = json::parse(text);
@@ -153,8 +147,7 @@ json ParseKeys(const std::string& text)
     return std::move(keys);
 }
 
-std::string FormatKeys(const json& keys)
-{
+std::string FormatKeys(const json& keys) {
     json document = json::object();
     document["format"] = 1;
     document["keys"] = keys;

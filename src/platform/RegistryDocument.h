@@ -14,8 +14,10 @@ using json = nlohmann::json;
 json EmptyKeys();
 bool KeyExists(const json& keys, const std::string& path);
 void CreateKey(json& keys, const std::string& path);
-std::optional<TRegistryValue> ReadValue(const json& keys, const std::string& path, const std::string& name);
-bool WriteValue(json& keys, const std::string& path, const std::string& name, const TRegistryValue& value);
+std::optional<TRegistryValue> ReadValue(const json& keys, const std::string& path,
+                                        const std::string& name);
+bool WriteValue(json& keys, const std::string& path, const std::string& name,
+                const TRegistryValue& value);
 bool DeleteValue(json& keys, const std::string& path, const std::string& name);
 bool DeleteKey(json& keys, const std::string& path);
 

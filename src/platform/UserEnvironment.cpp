@@ -13,8 +13,7 @@ namespace orvalin {
 
 namespace {
 
-std::filesystem::path EnvPath(const char* name)
-{
+std::filesystem::path EnvPath(const char* name) {
     const char* value = std::getenv(name);
     if (!value || !*value)
         return {};
@@ -23,8 +22,7 @@ std::filesystem::path EnvPath(const char* name)
     return path.is_absolute() ? path : std::filesystem::path{};
 }
 
-std::filesystem::path UserHome()
-{
+std::filesystem::path UserHome() {
 #ifdef _WIN32
     if (auto profile = EnvPath("USERPROFILE"); !profile.empty())
         return profile;
@@ -40,8 +38,7 @@ std::filesystem::path UserHome()
 
 } // namespace
 
-std::string RunningProgramPath()
-{
+std::string RunningProgramPath() {
 #ifdef _WIN32
     char buffer[MAX_PATH * 4];
     const DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
@@ -53,8 +50,8 @@ std::string RunningProgramPath()
 #endif
 }
 
-TUserEnvironment TUserEnvironment::ForHome(const std::filesystem::path& home, std::string programPath)
-{
+TUserEnvironment TUserEnvironment::ForHome(const std::filesystem::path& home,
+                                           std::string programPath) {
     TUserEnvironment env;
     env.Home = home;
     env.ConfigHome = home / ".config";
@@ -63,8 +60,7 @@ TUserEnvironment TUserEnvironment::ForHome(const std::filesystem::path& home, st
     return env;
 }
 
-TUserEnvironment TUserEnvironment::FromProcess()
-{
+TUserEnvironment TUserEnvironment::FromProcess() {
     auto env = ForHome(UserHome(), RunningProgramPath());
 #ifdef _WIN32
     if (auto appData = EnvPath("APPDATA"); !appData.empty())

@@ -26,7 +26,9 @@ struct TUserEnvironment {
     // The XDG defaults under the given home.
     static TUserEnvironment ForHome(const std::filesystem::path& home, std::string programPath);
 
-    std::filesystem::path SettingsFolder() const { return ConfigHome / "orvalin"; }
+    std::filesystem::path SettingsFolder() const {
+        return ConfigHome / "orvalin";
+    }
 };
 
 // The running executable's full path ("" when the system does not tell).

@@ -8,8 +8,8 @@
 
 namespace orvalin {
 
-std::unique_ptr<TRegistryStore> MakeUserRegistryStore([[maybe_unused]] const TUserEnvironment& env)
-{
+std::unique_ptr<TRegistryStore>
+MakeUserRegistryStore([[maybe_unused]] const TUserEnvironment& env) {
 #ifdef _WIN32
     return std::make_unique<TWindowsRegistryStore>();
 #else

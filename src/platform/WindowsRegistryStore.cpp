@@ -13,16 +13,14 @@ namespace orvalin {
 
 namespace {
 
-HKEY RootHandle(TRegistryRoot root)
-{
+HKEY RootHandle(TRegistryRoot root) {
     return root == TRegistryRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_CLASSES_ROOT;
 }
 
 // An open key, closed at the end of the scope (the root itself is never closed).
 class TKey {
 public:
-    TKey(TRegistryRoot root, const std::string& path, REGSAM access, bool create)
-    {
+    TKey(TRegistryRoot root, const std::string& path, REGSAM access, bool create) {
         if (path.empty()) {
             Handle = RootHandle(root);
             Owned = false;
@@ -30,15 +28,14 @@ public:
         }
         LONG result;
         if (create)
-            result = RegCreateKeyExA(RootHandle(root), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
-                                     nullptr, &Handle, nullptr);
+            result = RegCreateKeyExA(RootHandle(root), path.c_str(), 0, nullptr,
+                                     REG_OPTION_NON_VOLATILE, access, nullptr, &Handle, nullptr);
         else
             result = RegOpenKeyExA(RootHandle(root), path.c_str(), 0, access, &Handle);
         if (result != ERROR_SUCCESS)
             Handle = nullptr;
     }
-    ~TKey()
-    {
+    ~TKey() {
         if (Handle && Owned)
             RegCloseKey(Handle);
     }
@@ -54,19 +51,17 @@ private:
 
 } // namespace
 
-bool TWindowsRegistryStore::KeyExists(TRegistryRoot root, const std::string& path)
-{
+bool TWindowsRegistryStore::KeyExists(TRegistryRoot root, const std::string& path) {
     return static_cast<bool>(TKey(root, path, KEY_READ, false));
 }
 
-bool TWindowsRegistryStore::CreateKey(TRegistryRoot root, const std::string& path)
-{
+bool TWindowsRegistryStore::CreateKey(TRegistryRoot root, const std::string& path) {
     return static_cast<bool>(TKey(root, path, KEY_ALL_ACCESS, true));
 }
 
-std::optional<TRegistryValue> TWindowsRegistryStore::ReadValue(TRegistryRoot root, const std::string& path,
-                                                               const std::string& name)
-{
+std::optional<TRegistryValue> TWindowsRegistryStore::ReadValue(TRegistryRoot root,
+                                                               const std::string& path,
+                                                               const std::string& name) {
     TKey key(root, path, KEY_READ, false);
     if (!key)
         return std::nullopt;
@@ -75,7 +70,8 @@ std::optional<TRegistryValue> TWindowsRegistryStore::ReadValue(TRegistryRoot roo
     if (RegQueryValueExA(key.Get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
         return std::nullopt;
     std::vector<BYTE> data(size + 1, 0);
-    if (RegQueryValueExA(key.Get(), name.c_str(), nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
+    if (RegQueryValueExA(key.Get(), name.c_str(), nullptr, &type, data.data(), &size) !=
+        ERROR_SUCCESS)
         return std::nullopt;
     if (type == REG_SZ || type == REG_EXPAND_SZ) {
         std::string text(reinterpret_cast<const char*>(data.data()), size);
@@ -91,32 +87,31 @@ std::optional<TRegistryValue> TWindowsRegistryStore::ReadValue(TRegistryRoot roo
     return TRegistryValue{};
 }
 
-bool TWindowsRegistryStore::WriteValue(TRegistryRoot root, const std::string& path, const std::string& name,
-                                       const TRegistryValue& value)
-{
+bool TWindowsRegistryStore::WriteValue(TRegistryRoot root, const std::string& path,
+                                       const std::string& name, const TRegistryValue& value) {
     TKey key(root, path, KEY_SET_VALUE, false);
     if (!key)
         return false;
     LONG result = ERROR_INVALID_PARAMETER;
     if (value.Type == TRegistryDataType::String) {
-        result = RegSetValueExA(key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.Text.c_str()),
+        result = RegSetValueExA(key.Get(), name.c_str(), 0, REG_SZ,
+                                reinterpret_cast<const BYTE*>(value.Text.c_str()),
                                 static_cast<DWORD>(value.Text.size() + 1));
     } else if (value.Type == TRegistryDataType::Number) {
         const DWORD number = static_cast<DWORD>(value.Number);
-        result = RegSetValueExA(key.Get(), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
-                                sizeof number);
+        result = RegSetValueExA(key.Get(), name.c_str(), 0, REG_DWORD,
+                                reinterpret_cast<const BYTE*>(&number), sizeof number);
     }
     return result == ERROR_SUCCESS;
 }
 
-bool TWindowsRegistryStore::DeleteValue(TRegistryRoot root, const std::string& path, const std::string& name)
-{
+bool TWindowsRegistryStore::DeleteValue(TRegistryRoot root, const std::string& path,
+                                        const std::string& name) {
     TKey key(root, path, KEY_SET_VALUE, false);
     return key && RegDeleteValueA(key.Get(), name.c_str()) == ERROR_SUCCESS;
 }
 
-bool TWindowsRegistryStore::DeleteKey(TRegistryRoot root, const std::string& path)
-{
+bool TWindowsRegistryStore::DeleteKey(TRegistryRoot root, const std::string& path) {
     if (path.empty())
         return false;
     // The key with everything below it.

@@ -21,8 +21,7 @@ namespace {
 
 constexpr const char* Program = "/opt/orvalin/orvalin";
 
-std::string Default(TRegistryStore& store, const std::string& key)
-{
+std::string Default(TRegistryStore& store, const std::string& key) {
     TRegistry reg(store, TRegistryRoot::ClassesRoot);
     if (!reg.OpenKeyReadOnly(key))
         return "<no key>";
@@ -31,31 +30,27 @@ std::string Default(TRegistryStore& store, const std::string& key)
     return reg.ReadString("");
 }
 
-void SetDefault(TRegistryStore& store, const std::string& key, const std::string& value)
-{
+void SetDefault(TRegistryStore& store, const std::string& key, const std::string& value) {
     TRegistry reg(store, TRegistryRoot::ClassesRoot);
     ASSERT_TRUE(reg.OpenKey(key, true));
     reg.WriteString("", value);
 }
 
-std::string ReadText(const std::filesystem::path& file)
-{
+std::string ReadText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-void WriteText(const std::filesystem::path& file, const std::string& text)
-{
+void WriteText(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
 }
 
 class ClassesAssociationTest : public ::testing::Test {
 protected:
-    ClassesAssociationTest()
-    {
+    ClassesAssociationTest() {
         Env = TUserEnvironment::ForHome("/nonexistent-home", Program);
         Env.DesktopAssociation = false;
     }
@@ -63,8 +58,7 @@ protected:
     TMemoryRegistryStore Store;
 };
 
-TEST_F(ClassesAssociationTest, RegisteringWritesTheExtensionAndTheProgIdKeys)
-{
+TEST_F(ClassesAssociationTest, RegisteringWritesTheExtensionAndTheProgIdKeys) {
     EXPECT_FALSE(IsDemoFileTypeRegistered(Store, Env));
     RegisterDemoFileType(Store, Env);
     EXPECT_EQ(Default(Store, "\\.dem"), "Orvalin");
@@ -74,8 +68,7 @@ TEST_F(ClassesAssociationTest, RegisteringWritesTheExtensionAndTheProgIdKeys)
     EXPECT_TRUE(IsDemoFileTypeRegistered(Store, Env));
 }
 
-TEST_F(ClassesAssociationTest, RegisteredOnlyWhenTheExtensionNamesTheProgIdExactlyAndItsKeyExists)
-{
+TEST_F(ClassesAssociationTest, RegisteredOnlyWhenTheExtensionNamesTheProgIdExactlyAndItsKeyExists) {
     struct TCase {
         const char* Name;
         const char* ExtensionDefault; // nullptr: no extension key
@@ -83,10 +76,8 @@ TEST_F(ClassesAssociationTest, RegisteredOnlyWhenTheExtensionNamesTheProgIdExact
         bool Expected;
     };
     const TCase cases[] = {
-        {"Complete", "Orvalin", true, true},
-        {"NoExtensionKey", nullptr, true, false},
-        {"OtherProgram", "OtherPlayer", true, false},
-        {"LetterCaseDiffers", "orvalin", true, false},
+        {"Complete", "Orvalin", true, true},          {"NoExtensionKey", nullptr, true, false},
+        {"OtherProgram", "OtherPlayer", true, false}, {"LetterCaseDiffers", "orvalin", true, false},
         {"NoProgIdKey", "Orvalin", false, false},
     };
     for (const auto& c : cases) {
@@ -98,12 +89,12 @@ TEST_F(ClassesAssociationTest, RegisteredOnlyWhenTheExtensionNamesTheProgIdExact
             SetDefault(store, "\\Orvalin", "Game Replay");
         EXPECT_EQ(IsFileTypeRegistered(store, Env, ".dem", "Orvalin"), c.Expected);
         // Asking creates nothing.
-        EXPECT_EQ(store.ChangeCount(TRegistryRoot::ClassesRoot), (c.ExtensionDefault ? 2 : 0) + (c.ProgIdKey ? 2 : 0));
+        EXPECT_EQ(store.ChangeCount(TRegistryRoot::ClassesRoot),
+                  (c.ExtensionDefault ? 2 : 0) + (c.ProgIdKey ? 2 : 0));
     }
 }
 
-TEST_F(ClassesAssociationTest, UnregisteringRemovesTheProgIdKeyAndOurExtensionDefault)
-{
+TEST_F(ClassesAssociationTest, UnregisteringRemovesTheProgIdKeyAndOurExtensionDefault) {
     RegisterDemoFileType(Store, Env);
     UnregisterDemoFileType(Store, Env);
     EXPECT_EQ(Default(Store, "\\.dem"), "<no value>"); // the extension's key stays
@@ -112,8 +103,7 @@ TEST_F(ClassesAssociationTest, UnregisteringRemovesTheProgIdKeyAndOurExtensionDe
     EXPECT_FALSE(IsDemoFileTypeRegistered(Store, Env));
 }
 
-TEST_F(ClassesAssociationTest, UnregisteringLeavesAForeignAssociationAlone)
-{
+TEST_F(ClassesAssociationTest, UnregisteringLeavesAForeignAssociationAlone) {
     SetDefault(Store, "\\.dem", "OtherPlayer");
     SetDefault(Store, "\\OtherPlayer\\shell\\open\\command", "other %1");
     SetDefault(Store, "\\Orvalin", "Game Replay");
@@ -127,8 +117,7 @@ TEST_F(ClassesAssociationTest, UnregisteringLeavesAForeignAssociationAlone)
     EXPECT_EQ(Store.ChangeCount(TRegistryRoot::ClassesRoot), before);
 }
 
-TEST_F(ClassesAssociationTest, RegisteringTakesTheExtensionOverAndStopsWhenItCannot)
-{
+TEST_F(ClassesAssociationTest, RegisteringTakesTheExtensionOverAndStopsWhenItCannot) {
     SetDefault(Store, "\\.dem", "OtherPlayer");
     RegisterDemoFileType(Store, Env);
     EXPECT_EQ(Default(Store, "\\.dem"), "Orvalin");
@@ -140,8 +129,7 @@ TEST_F(ClassesAssociationTest, RegisteringTakesTheExtensionOverAndStopsWhenItCan
     EXPECT_EQ(Default(refusing, "\\Orvalin"), "<no key>");
 }
 
-TEST(DesktopExecArgumentTest, QuotesAndEscapesThePathForTheExecKey)
-{
+TEST(DesktopExecArgumentTest, QuotesAndEscapesThePathForTheExecKey) {
     const std::pair<const char*, const char*> cases[] = {
         {"/opt/orvalin/orvalin", R"("/opt/orvalin/orvalin")"},
         {"/home/me/my apps/orvalin", R"("/home/me/my apps/orvalin")"},
@@ -152,8 +140,7 @@ TEST(DesktopExecArgumentTest, QuotesAndEscapesThePathForTheExecKey)
         EXPECT_EQ(DesktopExecArgument(path), expected) << path;
 }
 
-TEST(MimeAppsListTest, SetsOurDefaultAndTakesOnlyOurEntriesOutAgain)
-{
+TEST(MimeAppsListTest, SetsOurDefaultAndTakesOnlyOurEntriesOutAgain) {
     const std::string mime = "application/x-hl-demo";
     struct TCase {
         const char* Name;
@@ -165,8 +152,10 @@ TEST(MimeAppsListTest, SetsOurDefaultAndTakesOnlyOurEntriesOutAgain)
          "[Default Applications]\napplication/x-hl-demo=orvalin.desktop;\n\n"
          "[Added Associations]\napplication/x-hl-demo=orvalin.desktop;\n"},
         {"ForeignEntries",
-         "[Default Applications]\ntext/plain=gedit.desktop\n\n[Added Associations]\napplication/x-hl-demo=other.desktop;\n",
-         "[Default Applications]\ntext/plain=gedit.desktop\napplication/x-hl-demo=orvalin.desktop;\n\n"
+         "[Default Applications]\ntext/plain=gedit.desktop\n\n[Added "
+         "Associations]\napplication/x-hl-demo=other.desktop;\n",
+         "[Default "
+         "Applications]\ntext/plain=gedit.desktop\napplication/x-hl-demo=orvalin.desktop;\n\n"
          "[Added Associations]\napplication/x-hl-demo=orvalin.desktop;other.desktop;\n"},
     };
     for (const auto& c : cases) {
@@ -180,33 +169,35 @@ TEST(MimeAppsListTest, SetsOurDefaultAndTakesOnlyOurEntriesOutAgain)
         EXPECT_EQ(removed.find("orvalin"), std::string::npos) << removed;
     }
     // Another default for the type is kept, and we are not it.
-    const std::string other = "[Default Applications]\napplication/x-hl-demo=other.desktop;orvalin.desktop;\n";
+    const std::string other =
+        "[Default Applications]\napplication/x-hl-demo=other.desktop;orvalin.desktop;\n";
     EXPECT_FALSE(MimeAppsDefaultIs(other, mime, "orvalin.desktop"));
     EXPECT_EQ(MimeAppsWithout(other, mime, "orvalin.desktop"),
               "[Default Applications]\napplication/x-hl-demo=other.desktop;\n");
-    EXPECT_EQ(MimeAppsWithout("[Default Applications]\ntext/plain=a.desktop\n", mime, "orvalin.desktop"),
-              "[Default Applications]\ntext/plain=a.desktop\n");
+    EXPECT_EQ(
+        MimeAppsWithout("[Default Applications]\ntext/plain=a.desktop\n", mime, "orvalin.desktop"),
+        "[Default Applications]\ntext/plain=a.desktop\n");
 }
 
 // The whole association in a temporary home, through the file store and the
 // desktop's own tools where they are installed.
 class DesktopAssociationTest : public ::testing::Test {
 protected:
-    DesktopAssociationTest()
-    {
-        Env = TUserEnvironment::ForHome(Home.path(), Home.path().string() + "/opt/Orvalin Viewer/orvalin");
+    DesktopAssociationTest() {
+        Env = TUserEnvironment::ForHome(Home.path(),
+                                        Home.path().string() + "/opt/Orvalin Viewer/orvalin");
         Env.ConfigHome = Home.path() / "config";
         Env.DataHome = Home.path() / "data";
     }
 
     // Runs an xdg-mime query in the temporary home; nullopt without xdg-mime.
-    std::optional<std::string> XdgMime(const std::string& arguments)
-    {
+    std::optional<std::string> XdgMime(const std::string& arguments) {
         if (FindOnPath("xdg-mime").empty())
             return std::nullopt;
-        const std::string command = "env -i PATH=\"$PATH\" HOME='" + Home.path().string() + "' XDG_CONFIG_HOME='" +
-                                    Env.ConfigHome.string() + "' XDG_DATA_HOME='" + Env.DataHome.string() +
-                                    "' XDG_DATA_DIRS=/usr/share xdg-mime " + arguments + " 2>/dev/null";
+        const std::string command =
+            "env -i PATH=\"$PATH\" HOME='" + Home.path().string() + "' XDG_CONFIG_HOME='" +
+            Env.ConfigHome.string() + "' XDG_DATA_HOME='" + Env.DataHome.string() +
+            "' XDG_DATA_DIRS=/usr/share xdg-mime " + arguments + " 2>/dev/null";
         std::string output;
         if (FILE* pipe = ::popen(command.c_str(), "r")) {
             char buffer[256];
@@ -220,14 +211,14 @@ protected:
     }
 
     // Every file below the home, but the settings store, that mentions us.
-    std::vector<std::string> FilesMentioningUs()
-    {
+    std::vector<std::string> FilesMentioningUs() {
         std::vector<std::string> found;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(Home.path())) {
             if (!entry.is_regular_file() || entry.path().parent_path() == Env.SettingsFolder())
                 continue;
             const auto text = ReadText(entry.path());
-            if (text.find("orvalin") != std::string::npos || text.find("Orvalin") != std::string::npos ||
+            if (text.find("orvalin") != std::string::npos ||
+                text.find("Orvalin") != std::string::npos ||
                 text.find("x-hl-demo") != std::string::npos)
                 found.push_back(entry.path().string());
         }
@@ -238,8 +229,7 @@ protected:
     TUserEnvironment Env;
 };
 
-TEST_F(DesktopAssociationTest, RoundTripLeavesTheDesktopAsItWas)
-{
+TEST_F(DesktopAssociationTest, RoundTripLeavesTheDesktopAsItWas) {
     const std::string foreignList = "[Default Applications]\ntext/plain=gedit.desktop\n";
     WriteText(Env.ConfigHome / "mimeapps.list", foreignList);
     TFileRegistryStore store(Env.SettingsFolder());
@@ -253,14 +243,16 @@ TEST_F(DesktopAssociationTest, RoundTripLeavesTheDesktopAsItWas)
     const auto package = ReadText(Env.DataHome / "mime/packages/orvalin.xml");
     EXPECT_NE(package.find("<glob pattern=\"*.dem\"/>"), std::string::npos) << package;
     EXPECT_NE(package.find("value=\"HLDEMO\""), std::string::npos) << package;
-    EXPECT_NE(ReadText(Env.ConfigHome / "mimeapps.list").find("text/plain=gedit.desktop"), std::string::npos);
+    EXPECT_NE(ReadText(Env.ConfigHome / "mimeapps.list").find("text/plain=gedit.desktop"),
+              std::string::npos);
 
     if (auto answer = XdgMime("query default application/x-hl-demo")) {
         EXPECT_EQ(*answer, "orvalin.desktop");
     }
     if (!FindOnPath("update-mime-database").empty()) {
         WriteText(Home.path() / "demos/match.dem", std::string("HLDEMO\0\0\0\0", 10));
-        if (auto type = XdgMime("query filetype '" + (Home.path() / "demos/match.dem").string() + "'")) {
+        if (auto type =
+                XdgMime("query filetype '" + (Home.path() / "demos/match.dem").string() + "'")) {
             EXPECT_EQ(*type, "application/x-hl-demo");
         }
         std::filesystem::remove(Home.path() / "demos/match.dem");
@@ -277,8 +269,7 @@ TEST_F(DesktopAssociationTest, RoundTripLeavesTheDesktopAsItWas)
     }
 }
 
-TEST_F(DesktopAssociationTest, RegisteringAgainRewritesNoDesktopFile)
-{
+TEST_F(DesktopAssociationTest, RegisteringAgainRewritesNoDesktopFile) {
     TFileRegistryStore store(Env.SettingsFolder());
     RegisterDemoFileType(store, Env);
     auto identity = [](const std::filesystem::path& file) {
@@ -295,20 +286,20 @@ TEST_F(DesktopAssociationTest, RegisteringAgainRewritesNoDesktopFile)
     EXPECT_EQ(identity(Env.ConfigHome / "mimeapps.list"), list);
 }
 
-TEST_F(DesktopAssociationTest, AnotherDefaultChosenOnTheDesktopMeansNotRegistered)
-{
+TEST_F(DesktopAssociationTest, AnotherDefaultChosenOnTheDesktopMeansNotRegistered) {
     TFileRegistryStore store(Env.SettingsFolder());
     RegisterDemoFileType(store, Env);
-    WriteText(Env.ConfigHome / "mimeapps.list", "[Default Applications]\napplication/x-hl-demo=other.desktop\n");
+    WriteText(Env.ConfigHome / "mimeapps.list",
+              "[Default Applications]\napplication/x-hl-demo=other.desktop\n");
     EXPECT_FALSE(IsDemoFileTypeRegistered(store, Env));
     // Registering again makes it ours once more.
     RegisterDemoFileType(store, Env);
     EXPECT_TRUE(IsDemoFileTypeRegistered(store, Env));
 }
 
-TEST_F(DesktopAssociationTest, UnregisteringLeavesFilesOfTheSameNameThatWeDidNotWrite)
-{
-    const std::string foreignEntry = "[Desktop Entry]\nType=Application\nName=Someone else's\nExec=other %f\n";
+TEST_F(DesktopAssociationTest, UnregisteringLeavesFilesOfTheSameNameThatWeDidNotWrite) {
+    const std::string foreignEntry =
+        "[Desktop Entry]\nType=Application\nName=Someone else's\nExec=other %f\n";
     WriteText(Env.DataHome / "applications/orvalin.desktop", foreignEntry);
     TFileRegistryStore store(Env.SettingsFolder());
     UnregisterDemoFileType(store, Env);
@@ -316,8 +307,7 @@ TEST_F(DesktopAssociationTest, UnregisteringLeavesFilesOfTheSameNameThatWeDidNot
     EXPECT_FALSE(IsDemoFileTypeRegistered(store, Env));
 }
 
-TEST_F(DesktopAssociationTest, ADesktopFileThatCannotBeWrittenIsReported)
-{
+TEST_F(DesktopAssociationTest, ADesktopFileThatCannotBeWrittenIsReported) {
     // A file where the applications folder belongs stops even root.
     WriteText(Env.DataHome / "applications", "not a folder");
     TFileRegistryStore store(Env.SettingsFolder());

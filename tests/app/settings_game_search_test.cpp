@@ -10,14 +10,12 @@
 namespace orvalin {
 namespace {
 
-void Write(const std::filesystem::path& file, const std::string& text = "#!/bin/sh\n")
-{
+void Write(const std::filesystem::path& file, const std::string& text = "#!/bin/sh\n") {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << text;
 }
 
-TEST(SteamLibraryFoldersTest, ReadsTheNewAndTheOldStyleOfLibraryfoldersVdf)
-{
+TEST(SteamLibraryFoldersTest, ReadsTheNewAndTheOldStyleOfLibraryfoldersVdf) {
     const std::string modern = R"("libraryfolders"
 {
 	"0"
@@ -37,7 +35,8 @@ TEST(SteamLibraryFoldersTest, ReadsTheNewAndTheOldStyleOfLibraryfoldersVdf)
 }
 )";
     EXPECT_EQ(ParseSteamLibraryFolders(modern),
-              (std::vector<std::filesystem::path>{"/home/player/.local/share/Steam", "/mnt/games/My \"Steam\" Library"}));
+              (std::vector<std::filesystem::path>{"/home/player/.local/share/Steam",
+                                                  "/mnt/games/My \"Steam\" Library"}));
 
     const std::string old = R"("LibraryFolders"
 {
@@ -51,8 +50,7 @@ TEST(SteamLibraryFoldersTest, ReadsTheNewAndTheOldStyleOfLibraryfoldersVdf)
     EXPECT_TRUE(ParseSteamLibraryFolders("\"libraryfolders\" { \"0\" {").empty());
 }
 
-TEST(FindSteamHalfLifeTest, LooksInEveryLibraryForTheLinuxLauncher)
-{
+TEST(FindSteamHalfLifeTest, LooksInEveryLibraryForTheLinuxLauncher) {
     test::TTempFolder temp;
     const auto home = temp.path() / "home";
     EXPECT_EQ(FindSteamHalfLife(home), "");
@@ -61,10 +59,11 @@ TEST(FindSteamHalfLifeTest, LooksInEveryLibraryForTheLinuxLauncher)
     // library it lists that has it.
     const auto steam = home / ".local/share/Steam";
     const auto library = temp.path() / "disk2" / "SteamLibrary";
-    Write(steam / "steamapps/libraryfolders.vdf",
-          "\"libraryfolders\" { \"0\" { \"path\" \"" + steam.string() + "\" } \"1\" { \"path\" \"" +
-              library.string() + "\" } }");
-    std::filesystem::create_directories(steam / "steamapps/common/Half-Life"); // no launcher: not the game
+    Write(steam / "steamapps/libraryfolders.vdf", "\"libraryfolders\" { \"0\" { \"path\" \"" +
+                                                      steam.string() + "\" } \"1\" { \"path\" \"" +
+                                                      library.string() + "\" } }");
+    std::filesystem::create_directories(steam /
+                                        "steamapps/common/Half-Life"); // no launcher: not the game
     Write(library / "steamapps/common/Half-Life/hl_linux");
     EXPECT_EQ(FindSteamHalfLife(home), (library / "steamapps/common/Half-Life/hl_linux").string());
 
@@ -73,19 +72,20 @@ TEST(FindSteamHalfLifeTest, LooksInEveryLibraryForTheLinuxLauncher)
     EXPECT_EQ(FindSteamHalfLife(home), (library / "steamapps/common/Half-Life/hl.sh").string());
 }
 
-TEST(FindSteamHalfLifeTest, FollowsTheSteamLinkAndListsEachLibraryOnce)
-{
+TEST(FindSteamHalfLifeTest, FollowsTheSteamLinkAndListsEachLibraryOnce) {
     test::TTempFolder temp;
     const auto home = temp.path() / "home";
     const auto steam = home / ".local/share/Steam";
     std::filesystem::create_directories(steam / "steamapps");
     std::filesystem::create_directories(home / ".steam");
     std::filesystem::create_directory_symlink(steam, home / ".steam" / "steam");
-    Write(steam / "steamapps/libraryfolders.vdf", "\"libraryfolders\" { \"0\" { \"path\" \"" + steam.string() + "\" } }");
+    Write(steam / "steamapps/libraryfolders.vdf",
+          "\"libraryfolders\" { \"0\" { \"path\" \"" + steam.string() + "\" } }");
     EXPECT_EQ(SteamLibraryFolders(home).size(), 1u);
 
     Write(steam / "steamapps/common/Half-Life/hl.sh");
-    EXPECT_EQ(FindSteamHalfLife(home), (std::filesystem::canonical(steam) / "steamapps/common/Half-Life/hl.sh").string());
+    EXPECT_EQ(FindSteamHalfLife(home),
+              (std::filesystem::canonical(steam) / "steamapps/common/Half-Life/hl.sh").string());
 }
 
 } // namespace

@@ -21,9 +21,8 @@ struct TStoreKind {
     std::function<std::unique_ptr<TRegistryStore>(const TUserEnvironment&)> Make;
 };
 
-void Put(TRegistryStore& store, const std::string& key, const std::string& name, const TRegistryValue& value,
-         TRegistryRoot root = TRegistryRoot::CurrentUser)
-{
+void Put(TRegistryStore& store, const std::string& key, const std::string& name,
+         const TRegistryValue& value, TRegistryRoot root = TRegistryRoot::CurrentUser) {
     TRegistry reg(store, root);
     ASSERT_TRUE(reg.OpenKey(key, true));
     if (value.Type == TRegistryDataType::String)
@@ -32,19 +31,17 @@ void Put(TRegistryStore& store, const std::string& key, const std::string& name,
         reg.WriteInteger(name, value.Number);
 }
 
-std::optional<TRegistryValue> Stored(TRegistryStore& store, const std::string& name)
-{
+std::optional<TRegistryValue> Stored(TRegistryStore& store, const std::string& name) {
     return store.ReadValue(TRegistryRoot::CurrentUser, TRegistry::NormalizePath(SettingsKey), name);
 }
 
-void Touch(const std::filesystem::path& file)
-{
+void Touch(const std::filesystem::path& file) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << "game";
 }
 
-std::string LoadError(TOrvalinSettings& settings, TRegistryStore& store, const TUserEnvironment& env)
-{
+std::string LoadError(TOrvalinSettings& settings, TRegistryStore& store,
+                      const TUserEnvironment& env) {
     try {
         LoadSettings(settings, store, env);
     } catch (const ERegistryError& e) {
@@ -55,8 +52,7 @@ std::string LoadError(TOrvalinSettings& settings, TRegistryStore& store, const T
 
 class SettingsTest : public ::testing::TestWithParam<TStoreKind> {
 protected:
-    SettingsTest()
-    {
+    SettingsTest() {
         Env = TUserEnvironment::ForHome(Home.path() / "home", Program);
         Env.DesktopAssociation = false; // the desktop side has its own tests
         Store = GetParam().Make(Env);
@@ -70,9 +66,9 @@ protected:
     TOrvalinSettings Settings;
 };
 
-TEST_P(SettingsTest, FirstStartWithTheHalfLifeKeyFindsTheGameSetsDefaultsAndAssociates)
-{
-    Put(*Store, "\\Software\\Valve\\Half-Life", "InstallPath", TRegistryValue::OfString(Games() + "/Half-Life"));
+TEST_P(SettingsTest, FirstStartWithTheHalfLifeKeyFindsTheGameSetsDefaultsAndAssociates) {
+    Put(*Store, "\\Software\\Valve\\Half-Life", "InstallPath",
+        TRegistryValue::OfString(Games() + "/Half-Life"));
     LoadSettings(Settings, *Store, Env);
 
     EXPECT_EQ(Settings.GamePath, Games() + "/Half-Life/hl.exe");
@@ -95,12 +91,13 @@ struct TSteamProbe {
     std::string Expected;           // below the Steam user folder
 };
 
-TEST(SteamKeyProbeTest, ShortenedFolderAndTheTwoProbesInOrder)
-{
+TEST(SteamKeyProbeTest, ShortenedFolderAndTheTwoProbesInOrder) {
     const TSteamProbe cases[] = {
         {"CounterStrike", {"counter-strike/hl.exe"}, "counter-strike/hl.exe"},
         {"HalfLife", {"half-life/hl.exe"}, "half-life/hl.exe"},
-        {"BothTakesCounterStrike", {"half-life/hl.exe", "counter-strike/hl.exe"}, "counter-strike/hl.exe"},
+        {"BothTakesCounterStrike",
+         {"half-life/hl.exe", "counter-strike/hl.exe"},
+         "counter-strike/hl.exe"},
         {"NeitherKeepsTheFolder", {}, ""},
         {"AFolderNamedHlExeIsNoFile", {"counter-strike/hl.exe/"}, ""},
     };
@@ -115,7 +112,8 @@ TEST(SteamKeyProbeTest, ShortenedFolderAndTheTwoProbesInOrder)
                 Touch(user + file);
         }
         TMemoryRegistryStore store;
-        Put(store, "\\Software\\Valve\\Steam", "ModInstallPath", TRegistryValue::OfString(user + "half-life"));
+        Put(store, "\\Software\\Valve\\Steam", "ModInstallPath",
+            TRegistryValue::OfString(user + "half-life"));
         auto env = TUserEnvironment::ForHome(home.path() / "home", Program);
         env.DesktopAssociation = false;
         TOrvalinSettings settings;
@@ -124,23 +122,21 @@ TEST(SteamKeyProbeTest, ShortenedFolderAndTheTwoProbesInOrder)
     }
 }
 
-TEST_P(SettingsTest, SteamKeyTrimsNineCharactersOnlyFromLongerTexts)
-{
+TEST_P(SettingsTest, SteamKeyTrimsNineCharactersOnlyFromLongerTexts) {
     Put(*Store, "\\Software\\Valve\\Steam", "ModInstallPath", TRegistryValue::OfString("/x/abcd"));
     LoadSettings(Settings, *Store, Env);
     EXPECT_EQ(Settings.GamePath, "/x/abcd");
 }
 
-TEST_P(SettingsTest, AnEmptyInstallPathFallsThroughToTheSteamKey)
-{
+TEST_P(SettingsTest, AnEmptyInstallPathFallsThroughToTheSteamKey) {
     Put(*Store, "\\Software\\Valve\\Half-Life", "InstallPath", TRegistryValue::OfString(""));
-    Put(*Store, "\\Software\\Valve\\Steam", "ModInstallPath", TRegistryValue::OfString("/steam/user/half-life"));
+    Put(*Store, "\\Software\\Valve\\Steam", "ModInstallPath",
+        TRegistryValue::OfString("/steam/user/half-life"));
     LoadSettings(Settings, *Store, Env);
     EXPECT_EQ(Settings.GamePath, "/steam/user/");
 }
 
-TEST_P(SettingsTest, WithNeitherKeyTheSteamLibraryOfTheHomeIsSearched)
-{
+TEST_P(SettingsTest, WithNeitherKeyTheSteamLibraryOfTheHomeIsSearched) {
     LoadSettings(Settings, *Store, Env);
     EXPECT_EQ(Settings.GamePath, "");
 
@@ -153,17 +149,16 @@ TEST_P(SettingsTest, WithNeitherKeyTheSteamLibraryOfTheHomeIsSearched)
     EXPECT_FALSE(Stored(*Store, "GamePath")); // kept in memory until the save
 }
 
-TEST_P(SettingsTest, AStoredGamePathEvenEmptySuppressesTheSearch)
-{
-    Put(*Store, "\\Software\\Valve\\Half-Life", "InstallPath", TRegistryValue::OfString("/games/Half-Life"));
+TEST_P(SettingsTest, AStoredGamePathEvenEmptySuppressesTheSearch) {
+    Put(*Store, "\\Software\\Valve\\Half-Life", "InstallPath",
+        TRegistryValue::OfString("/games/Half-Life"));
     Touch(Env.Home / ".steam/steam/steamapps/common/Half-Life/hl_linux");
     Put(*Store, SettingsKey, "GamePath", TRegistryValue::OfString(""));
     LoadSettings(Settings, *Store, Env);
     EXPECT_EQ(Settings.GamePath, "");
 }
 
-TEST_P(SettingsTest, AStoredOtherVersionStaysUntilTheSaveWritesOurs)
-{
+TEST_P(SettingsTest, AStoredOtherVersionStaysUntilTheSaveWritesOurs) {
     Put(*Store, SettingsKey, "Version", TRegistryValue::OfString("0.5.2"));
     LoadSettings(Settings, *Store, Env);
     EXPECT_EQ(Settings.Version, "0.5.2");
@@ -175,8 +170,7 @@ TEST_P(SettingsTest, AStoredOtherVersionStaysUntilTheSaveWritesOurs)
     EXPECT_EQ(Stored(*Store, "Version"), TRegistryValue::OfString("0.6.0"));
 }
 
-TEST_P(SettingsTest, AValueOfTheWrongTypeStopsTheLoadThere)
-{
+TEST_P(SettingsTest, AValueOfTheWrongTypeStopsTheLoadThere) {
     Put(*Store, SettingsKey, "Version", TRegistryValue::OfString("0.6.0"));
     Put(*Store, SettingsKey, "CmdLineParameters", TRegistryValue::OfString("-console "));
     Put(*Store, SettingsKey, "MovieFPS", TRegistryValue::OfString("60"));
@@ -192,8 +186,7 @@ TEST_P(SettingsTest, AValueOfTheWrongTypeStopsTheLoadThere)
     EXPECT_EQ(Settings.LastDirectory, "");
 }
 
-TEST_P(SettingsTest, BooleansReadAnyNonZeroNumberAsTrueAndMissingOnesLeaveTheField)
-{
+TEST_P(SettingsTest, BooleansReadAnyNonZeroNumberAsTrueAndMissingOnesLeaveTheField) {
     Put(*Store, SettingsKey, "Version", TRegistryValue::OfString("0.6.0"));
     Put(*Store, SettingsKey, "CloseOnPlay", TRegistryValue::OfNumber(2));
     Put(*Store, SettingsKey, "AssocWithFiles", TRegistryValue::OfNumber(-1));
@@ -211,8 +204,7 @@ TEST_P(SettingsTest, BooleansReadAnyNonZeroNumberAsTrueAndMissingOnesLeaveTheFie
     EXPECT_TRUE(Settings.NotCompleteDemoRead);
 }
 
-TEST_P(SettingsTest, EveryFieldSurvivesASaveAndALoadWithItsStoredType)
-{
+TEST_P(SettingsTest, EveryFieldSurvivesASaveAndALoadWithItsStoredType) {
     TOrvalinSettings saved;
     saved.GamePath = "/games/Half-Life/hl.sh";
     saved.CmdLineParameters = "-console -nojoy ";
@@ -248,17 +240,18 @@ TEST_P(SettingsTest, EveryFieldSurvivesASaveAndALoadWithItsStoredType)
     EXPECT_EQ(loaded.LastDirectory, saved.LastDirectory);
     EXPECT_EQ(loaded.Version, saved.Version);
 
-    for (const char* name : {"GamePath", "CmdLineParameters", "CmdLineParametersAdd", "LastDirectory", "Version"})
+    for (const char* name :
+         {"GamePath", "CmdLineParameters", "CmdLineParametersAdd", "LastDirectory", "Version"})
         EXPECT_EQ(Stored(reloadFrom, name)->Type, TRegistryDataType::String) << name;
-    for (const char* name : {"CloseOnPlay", "AssocWithFiles", "RightClickContextMenu", "BackupOnRepair",
-                             "IgnoreModInfo", "NotCompleteDemoRead", "MovieFPS", "DemoSpeed"})
+    for (const char* name :
+         {"CloseOnPlay", "AssocWithFiles", "RightClickContextMenu", "BackupOnRepair",
+          "IgnoreModInfo", "NotCompleteDemoRead", "MovieFPS", "DemoSpeed"})
         EXPECT_EQ(Stored(reloadFrom, name)->Type, TRegistryDataType::Number) << name;
     EXPECT_EQ(Stored(reloadFrom, "CloseOnPlay"), TRegistryValue::OfNumber(1));
     EXPECT_EQ(Stored(reloadFrom, "RightClickContextMenu"), TRegistryValue::OfNumber(0));
 }
 
-TEST_P(SettingsTest, ExtraValuesLiveBesideTheRecord)
-{
+TEST_P(SettingsTest, ExtraValuesLiveBesideTheRecord) {
     EXPECT_FALSE(ReadSettingsInteger(*Store, "WindowWidth"));
     WriteSettingsInteger(*Store, "WindowWidth", 1024);
     WriteSettingsString(*Store, "Columns", "120,60,80");
@@ -272,23 +265,23 @@ TEST_P(SettingsTest, ExtraValuesLiveBesideTheRecord)
     EXPECT_EQ(ReadSettingsInteger(*Store, "WindowWidth"), 1024);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, SettingsTest,
-                         ::testing::Values(TStoreKind{"Memory",
-                                                      [](const TUserEnvironment&) -> std::unique_ptr<TRegistryStore> {
-                                                          return std::make_unique<TMemoryRegistryStore>();
-                                                      }},
-                                           TStoreKind{"File",
-                                                      [](const TUserEnvironment& env) -> std::unique_ptr<TRegistryStore> {
-                                                          return std::make_unique<TFileRegistryStore>(
-                                                              env.SettingsFolder());
-                                                      }}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Stores, SettingsTest,
+    ::testing::Values(TStoreKind{"Memory",
+                                 [](const TUserEnvironment&) -> std::unique_ptr<TRegistryStore> {
+                                     return std::make_unique<TMemoryRegistryStore>();
+                                 }},
+                      TStoreKind{
+                          "File",
+                          [](const TUserEnvironment& env) -> std::unique_ptr<TRegistryStore> {
+                              return std::make_unique<TFileRegistryStore>(env.SettingsFolder());
+                          }}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // Failures the memory store can stage.
 class SettingsFailureTest : public ::testing::Test {
 protected:
-    SettingsFailureTest()
-    {
+    SettingsFailureTest() {
         Env = TUserEnvironment::ForHome(Home.path(), Program);
         Env.DesktopAssociation = false;
     }
@@ -298,8 +291,7 @@ protected:
     TOrvalinSettings Settings;
 };
 
-TEST_F(SettingsFailureTest, AKeyThatCannotBeMadeLeavesTheRecordEmptyAndTheSaveWritesNothing)
-{
+TEST_F(SettingsFailureTest, AKeyThatCannotBeMadeLeavesTheRecordEmptyAndTheSaveWritesNothing) {
     Store.SetReadOnly(true);
     EXPECT_EQ(LoadError(Settings, Store, Env), "");
     EXPECT_EQ(Settings.DemoSpeed, 0);
@@ -309,8 +301,7 @@ TEST_F(SettingsFailureTest, AKeyThatCannotBeMadeLeavesTheRecordEmptyAndTheSaveWr
     EXPECT_EQ(Store.ChangeCount(TRegistryRoot::CurrentUser), 0);
 }
 
-TEST_F(SettingsFailureTest, ARefusedWriteNamesTheValueAndStopsTheSave)
-{
+TEST_F(SettingsFailureTest, ARefusedWriteNamesTheValueAndStopsTheSave) {
     Put(Store, SettingsKey, "Version", TRegistryValue::OfString("0.5"));
     Store.SetReadOnly(true);
     try {
@@ -324,8 +315,7 @@ TEST_F(SettingsFailureTest, ARefusedWriteNamesTheValueAndStopsTheSave)
 
 // A refused association on the first start is still reported, but the record
 // gets its defaults first, so the save at close does not store 0 for them.
-TEST_F(SettingsFailureTest, ARefusedFirstStartAssociationStillLeavesTheDefaults)
-{
+TEST_F(SettingsFailureTest, ARefusedFirstStartAssociationStillLeavesTheDefaults) {
     Put(Store, "\\.dem", "", TRegistryValue::OfString("OtherPlayer"), TRegistryRoot::ClassesRoot);
     Put(Store, SettingsKey, "LastDirectory", TRegistryValue::OfString("/demos"));
     Store.SetReadOnly(TRegistryRoot::ClassesRoot, true);
@@ -336,8 +326,7 @@ TEST_F(SettingsFailureTest, ARefusedFirstStartAssociationStillLeavesTheDefaults)
     EXPECT_EQ(Settings.LastDirectory, "/demos");
 }
 
-TEST_F(SettingsFailureTest, AFirstStartWithTheAssociationPresentRewritesNothing)
-{
+TEST_F(SettingsFailureTest, AFirstStartWithTheAssociationPresentRewritesNothing) {
     RegisterDemoFileType(Store, Env);
     const int before = Store.ChangeCount(TRegistryRoot::ClassesRoot);
     LoadSettings(Settings, Store, Env);
@@ -345,8 +334,7 @@ TEST_F(SettingsFailureTest, AFirstStartWithTheAssociationPresentRewritesNothing)
     EXPECT_EQ(Store.ChangeCount(TRegistryRoot::ClassesRoot), before);
 }
 
-TEST(SettingsFileTest, ACorruptStoreIsReportedAfterALoadThatStartsAnew)
-{
+TEST(SettingsFileTest, ACorruptStoreIsReportedAfterALoadThatStartsAnew) {
     test::TTempFolder home;
     auto env = TUserEnvironment::ForHome(home.path(), Program);
     env.DesktopAssociation = false;

@@ -9,16 +9,15 @@ namespace orvalin::test {
 
 class TTempFolder {
 public:
-    TTempFolder()
-    {
+    TTempFolder() {
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/orvalin-settings-XXXXXX";
+        std::string pattern =
+            std::string(base && *base ? base : "/tmp") + "/orvalin-settings-XXXXXX";
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         Path = ::mkdtemp(name.data());
     }
-    ~TTempFolder()
-    {
+    ~TTempFolder() {
         std::error_code error;
         // Folders a test made read-only must open again to be removed.
         for (auto it = std::filesystem::recursive_directory_iterator(Path, error);

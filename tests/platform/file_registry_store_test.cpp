@@ -19,22 +19,19 @@
 namespace orvalin {
 namespace {
 
-std::string ReadText(const std::filesystem::path& file)
-{
+std::string ReadText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-void WriteText(const std::filesystem::path& file, const std::string& text)
-{
+void WriteText(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
 }
 
-std::vector<std::string> FolderEntries(const std::filesystem::path& folder)
-{
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -44,8 +41,7 @@ std::vector<std::string> FolderEntries(const std::filesystem::path& folder)
 
 class FileRegistryStoreTest : public ::testing::Test {
 protected:
-    void SaveSample(TRegistryStore& store)
-    {
+    void SaveSample(TRegistryStore& store) {
         TRegistry reg(store);
         ASSERT_TRUE(reg.OpenKey("\\Software\\Brannic\\Orvalin\\", true));
         reg.WriteString("GamePath", "/games/Half-Life/hl.sh");
@@ -58,8 +54,7 @@ protected:
     std::filesystem::path UserFile = Folder / "current-user.json";
 };
 
-TEST_F(FileRegistryStoreTest, ValuesAndTheirTypesSurviveAReloadInAReadableFile)
-{
+TEST_F(FileRegistryStoreTest, ValuesAndTheirTypesSurviveAReloadInAReadableFile) {
     {
         TFileRegistryStore store(Folder);
         SaveSample(store);
@@ -89,9 +84,9 @@ TEST_F(FileRegistryStoreTest, ValuesAndTheirTypesSurviveAReloadInAReadableFile)
               std::filesystem::perms::none);
 }
 
-TEST_F(FileRegistryStoreTest, ValuesOfOtherJsonKindsReadAsAnotherType)
-{
-    WriteText(UserFile, R"({"format": 1, "keys": {"K": {"Flag": true, "Ratio": 1.5, "Big": 4294967296,
+TEST_F(FileRegistryStoreTest, ValuesOfOtherJsonKindsReadAsAnotherType) {
+    WriteText(UserFile,
+              R"({"format": 1, "keys": {"K": {"Flag": true, "Ratio": 1.5, "Big": 4294967296,
                            "AllBits": 4294967295, "Low": -2147483648}}})");
     TFileRegistryStore store(Folder);
     TRegistry reg(store);
@@ -105,8 +100,7 @@ TEST_F(FileRegistryStoreTest, ValuesOfOtherJsonKindsReadAsAnotherType)
     EXPECT_EQ(reg.ReadInteger("Low"), INT32_MIN);
 }
 
-TEST_F(FileRegistryStoreTest, AChangeByAnotherProgramIsSeenAndKept)
-{
+TEST_F(FileRegistryStoreTest, AChangeByAnotherProgramIsSeenAndKept) {
     TFileRegistryStore first(Folder);
     SaveSample(first);
     TFileRegistryStore second(Folder);
@@ -123,8 +117,7 @@ TEST_F(FileRegistryStoreTest, AChangeByAnotherProgramIsSeenAndKept)
     EXPECT_EQ(other.ReadInteger("DemoSpeed"), 4);
 }
 
-TEST_F(FileRegistryStoreTest, TwoProgramsSavingAtOnceLoseNothingAndNeverMixAFile)
-{
+TEST_F(FileRegistryStoreTest, TwoProgramsSavingAtOnceLoseNothingAndNeverMixAFile) {
     constexpr int Writers = 2;
     constexpr int ValuesEach = 40;
     std::vector<pid_t> children;
@@ -167,8 +160,7 @@ TEST_F(FileRegistryStoreTest, TwoProgramsSavingAtOnceLoseNothingAndNeverMixAFile
 // A write that the disk refuses: the file-size limit stands in for a full disk
 // (it binds root too, unlike a read-only folder). Runs in a child process so
 // the limit never touches the test program.
-TEST_F(FileRegistryStoreTest, AWriteTheDiskRefusesLosesNothingAndReportsTheError)
-{
+TEST_F(FileRegistryStoreTest, AWriteTheDiskRefusesLosesNothingAndReportsTheError) {
     {
         TFileRegistryStore store(Folder);
         SaveSample(store);
@@ -199,11 +191,11 @@ TEST_F(FileRegistryStoreTest, AWriteTheDiskRefusesLosesNothingAndReportsTheError
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadText(UserFile), before);
-    EXPECT_EQ(FolderEntries(Folder), (std::vector<std::string>{"current-user.json", "current-user.json.lock"}));
+    EXPECT_EQ(FolderEntries(Folder),
+              (std::vector<std::string>{"current-user.json", "current-user.json.lock"}));
 }
 
-TEST_F(FileRegistryStoreTest, AnUpdateReachesTheFileAtOnceOnCommit)
-{
+TEST_F(FileRegistryStoreTest, AnUpdateReachesTheFileAtOnceOnCommit) {
     TFileRegistryStore store(Folder);
     SaveSample(store);
     TFileRegistryStore other(Folder);
@@ -233,8 +225,7 @@ TEST_F(FileRegistryStoreTest, AnUpdateReachesTheFileAtOnceOnCommit)
     EXPECT_EQ(seen("MovieFPS"), TRegistryValue::OfNumber(25));
 }
 
-TEST_F(FileRegistryStoreTest, AnUpdateTheDiskRefusesStoresNoneOfItAndNamesItsFirstValue)
-{
+TEST_F(FileRegistryStoreTest, AnUpdateTheDiskRefusesStoresNoneOfItAndNamesItsFirstValue) {
     {
         TFileRegistryStore store(Folder);
         SaveSample(store);
@@ -270,8 +261,7 @@ TEST_F(FileRegistryStoreTest, AnUpdateTheDiskRefusesStoresNoneOfItAndNamesItsFir
     EXPECT_EQ(ReadText(UserFile), before);
 }
 
-TEST_F(FileRegistryStoreTest, AReadOnlyFolderLosesNothingAndReportsTheError)
-{
+TEST_F(FileRegistryStoreTest, AReadOnlyFolderLosesNothingAndReportsTheError) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
     {
@@ -279,7 +269,8 @@ TEST_F(FileRegistryStoreTest, AReadOnlyFolderLosesNothingAndReportsTheError)
         SaveSample(store);
     }
     const auto before = ReadText(UserFile);
-    std::filesystem::permissions(Folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(Folder, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_exec);
     TFileRegistryStore store(Folder);
     TRegistry reg(store);
     ASSERT_TRUE(reg.OpenKey("\\Software\\Brannic\\Orvalin", true));
@@ -294,9 +285,9 @@ TEST_F(FileRegistryStoreTest, AReadOnlyFolderLosesNothingAndReportsTheError)
     EXPECT_EQ(ReadText(UserFile), before);
 }
 
-TEST_F(FileRegistryStoreTest, ACorruptFileIsSetAsideWithAClearMessageAndTheStoreStartsAnew)
-{
-    const std::string damaged = "{\"format\": 1, \"keys\": {\"Software\\\\Brannic\\\\Orvalin\": {\"GamePath\": \"/ga";
+TEST_F(FileRegistryStoreTest, ACorruptFileIsSetAsideWithAClearMessageAndTheStoreStartsAnew) {
+    const std::string damaged =
+        "{\"format\": 1, \"keys\": {\"Software\\\\Brannic\\\\Orvalin\": {\"GamePath\": \"/ga";
     WriteText(UserFile, damaged);
     TFileRegistryStore store(Folder);
     TRegistry reg(store);
@@ -329,8 +320,7 @@ TEST_F(FileRegistryStoreTest, ACorruptFileIsSetAsideWithAClearMessageAndTheStore
     EXPECT_NO_THROW(nlohmann::json::parse(ReadText(UserFile)));
 }
 
-TEST_F(FileRegistryStoreTest, AFileOfTheWrongShapeCountsAsCorrupt)
-{
+TEST_F(FileRegistryStoreTest, AFileOfTheWrongShapeCountsAsCorrupt) {
     for (const char* text : {"[]", "{\"keys\": []}", "{\"keys\": {\"K\": 5}}", ""}) {
         WriteText(UserFile, text);
         TFileRegistryStore store(Folder);
@@ -342,8 +332,7 @@ TEST_F(FileRegistryStoreTest, AFileOfTheWrongShapeCountsAsCorrupt)
     }
 }
 
-TEST(AtomicFileTest, ReplacesTheWholeFileAndReportsAMissingFolderItCannotMake)
-{
+TEST(AtomicFileTest, ReplacesTheWholeFileAndReportsAMissingFolderItCannotMake) {
     test::TTempFolder folder;
     std::string error;
     const auto file = folder.path() / "a" / "b.txt";

@@ -27,8 +27,7 @@ protected:
     TRegistry Reg{*Store};
 };
 
-TEST_P(RegistryTest, OpenWithoutCreateFailsAndCreateMakesEveryParent)
-{
+TEST_P(RegistryTest, OpenWithoutCreateFailsAndCreateMakesEveryParent) {
     EXPECT_FALSE(Reg.OpenKey("\\Software\\Brannic\\Orvalin\\", false));
     EXPECT_FALSE(Reg.HasOpenKey());
     ASSERT_TRUE(Reg.OpenKey("\\Software\\Brannic\\Orvalin\\", true));
@@ -42,15 +41,13 @@ TEST_P(RegistryTest, OpenWithoutCreateFailsAndCreateMakesEveryParent)
     EXPECT_FALSE(Reg.KeyExists("\\Software"));
 }
 
-TEST_P(RegistryTest, RelativeKeysOpenBelowTheOpenKey)
-{
+TEST_P(RegistryTest, RelativeKeysOpenBelowTheOpenKey) {
     ASSERT_TRUE(Reg.OpenKey("\\Orvalin", true));
     ASSERT_TRUE(Reg.OpenKey("shell\\open\\command\\", true));
     EXPECT_EQ(Reg.CurrentPath(), "Orvalin\\shell\\open\\command");
 }
 
-TEST_P(RegistryTest, ValuesKeepTheirTypeAndNamesMatchWithoutCase)
-{
+TEST_P(RegistryTest, ValuesKeepTheirTypeAndNamesMatchWithoutCase) {
     ASSERT_TRUE(Reg.OpenKey("\\Software\\Brannic\\Orvalin", true));
     Reg.WriteString("GamePath", "C:\\Games\\Half-Life\\hl.exe");
     Reg.WriteInteger("MovieFPS", -25);
@@ -69,8 +66,7 @@ TEST_P(RegistryTest, ValuesKeepTheirTypeAndNamesMatchWithoutCase)
     EXPECT_EQ(Reg.ReadString("Missing"), "");
 }
 
-TEST_P(RegistryTest, ReadsOfTheWrongTypeOrOfNothingRaiseTheRegistryErrors)
-{
+TEST_P(RegistryTest, ReadsOfTheWrongTypeOrOfNothingRaiseTheRegistryErrors) {
     ASSERT_TRUE(Reg.OpenKey("\\Software\\Brannic\\Orvalin", true));
     Reg.WriteString("MovieFPS", "30");
     Reg.WriteInteger("Version", 6);
@@ -88,13 +84,13 @@ TEST_P(RegistryTest, ReadsOfTheWrongTypeOrOfNothingRaiseTheRegistryErrors)
     EXPECT_EQ(message([&] { Reg.ReadInteger("DemoSpeed"); }), "Failed to get data for 'DemoSpeed'");
 
     ASSERT_TRUE(Reg.OpenKeyReadOnly("\\Software\\Brannic\\Orvalin"));
-    EXPECT_EQ(message([&] { Reg.WriteString("GamePath", "x"); }), "Failed to set data for 'GamePath'");
+    EXPECT_EQ(message([&] { Reg.WriteString("GamePath", "x"); }),
+              "Failed to set data for 'GamePath'");
     EXPECT_EQ(message([&] { Reg.WriteString("", "x"); }), "Failed to set data for ''");
     EXPECT_FALSE(Reg.ValueExists("GamePath"));
 }
 
-TEST_P(RegistryTest, DeleteKeyTakesItsSubkeysAndNothingBeside)
-{
+TEST_P(RegistryTest, DeleteKeyTakesItsSubkeysAndNothingBeside) {
     Reg.SetRootKey(TRegistryRoot::ClassesRoot);
     ASSERT_TRUE(Reg.OpenKey("\\Orvalin\\shell\\open\\command", true));
     Reg.WriteString("", "\"/opt/orvalin\" %1");
@@ -112,8 +108,7 @@ TEST_P(RegistryTest, DeleteKeyTakesItsSubkeysAndNothingBeside)
     EXPECT_FALSE(Reg.DeleteKey("\\Orvalin"));
 }
 
-TEST_P(RegistryTest, DeleteValueRemovesOnlyThatValue)
-{
+TEST_P(RegistryTest, DeleteValueRemovesOnlyThatValue) {
     ASSERT_TRUE(Reg.OpenKey("\\.dem", true));
     Reg.WriteString("", "Orvalin");
     Reg.WriteString("Content Type", "application/x-hl-demo");
@@ -124,21 +119,24 @@ TEST_P(RegistryTest, DeleteValueRemovesOnlyThatValue)
     EXPECT_TRUE(Reg.KeyExists("\\.dem"));
 }
 
-TEST(RegistryPathTest, NormalizesLeadingTrailingAndDoubledSeparators)
-{
-    EXPECT_EQ(TRegistry::NormalizePath("\\Software\\Brannic\\Orvalin\\"), "Software\\Brannic\\Orvalin");
+TEST(RegistryPathTest, NormalizesLeadingTrailingAndDoubledSeparators) {
+    EXPECT_EQ(TRegistry::NormalizePath("\\Software\\Brannic\\Orvalin\\"),
+              "Software\\Brannic\\Orvalin");
     EXPECT_EQ(TRegistry::NormalizePath("Orvalin\\\\shell\\"), "Orvalin\\shell");
     EXPECT_EQ(TRegistry::NormalizePath("\\"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, RegistryTest,
-    ::testing::Values(TStoreKind{"Memory", [](const std::filesystem::path&) -> std::unique_ptr<TRegistryStore> {
-                                     return std::make_unique<TMemoryRegistryStore>();
-                                 }},
-                      TStoreKind{"File", [](const std::filesystem::path& folder) -> std::unique_ptr<TRegistryStore> {
-                                     return std::make_unique<TFileRegistryStore>(folder);
-                                 }}),
+    ::testing::Values(
+        TStoreKind{"Memory",
+                   [](const std::filesystem::path&) -> std::unique_ptr<TRegistryStore> {
+                       return std::make_unique<TMemoryRegistryStore>();
+                   }},
+        TStoreKind{"File",
+                   [](const std::filesystem::path& folder) -> std::unique_ptr<TRegistryStore> {
+                       return std::make_unique<TFileRegistryStore>(folder);
+                   }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
