@@ -162,47 +162,32 @@ std::string XmlText(const std::string& text) {
 
 std::string DesktopEntryText(const TDesktopFileType& type, const std::string& name,
                              const std::string& programPath, const std::string& description) {
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=" +
-           DesktopString(name) +
-           "\n"
-           "Comment=" +
-           DesktopString(description) +
-           "\n"
-           "Exec=" +
-           DesktopExecArgument(programPath) +
-           " %f\n"
-           "Terminal=false\n"
-           "MimeType=" +
-           type.MimeType +
-           ";\n"
-           "Categories=Game;Utility;\n" +
-           DesktopMark + "\n";
+    std::string text = "[Desktop Entry]\n";
+    text += "Type=Application\n";
+    text += "Name=" + DesktopString(name) + "\n";
+    text += "Comment=" + DesktopString(description) + "\n";
+    text += "Exec=" + DesktopExecArgument(programPath) + " %f\n";
+    text += "Terminal=false\n";
+    text += "MimeType=" + type.MimeType + ";\n";
+    text += "Categories=Game;Utility;\n";
+    text += std::string(DesktopMark) + "\n";
+    return text;
 }
 
 std::string MimePackageText(const TDesktopFileType& type, const std::string& description) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!-- " +
-           std::string(PackageMark) + " for its " + XmlText(type.Glob) +
-           " association; removed with it. -->\n"
-           "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-           "  <mime-type type=\"" +
-           type.MimeType +
-           "\">\n"
-           "    <comment>" +
-           XmlText(description) +
-           "</comment>\n"
-           "    <magic priority=\"50\">\n"
-           "      <match type=\"string\" value=\"" +
-           XmlText(type.Magic) +
-           "\" offset=\"0\"/>\n"
-           "    </magic>\n"
-           "    <glob pattern=\"" +
-           XmlText(type.Glob) +
-           "\"/>\n"
-           "  </mime-type>\n"
-           "</mime-info>\n";
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    text += "<!-- " + std::string(PackageMark) + " for its " + XmlText(type.Glob) +
+            " association; removed with it. -->\n";
+    text += "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+    text += "  <mime-type type=\"" + type.MimeType + "\">\n";
+    text += "    <comment>" + XmlText(description) + "</comment>\n";
+    text += "    <magic priority=\"50\">\n";
+    text += "      <match type=\"string\" value=\"" + XmlText(type.Magic) + "\" offset=\"0\"/>\n";
+    text += "    </magic>\n";
+    text += "    <glob pattern=\"" + XmlText(type.Glob) + "\"/>\n";
+    text += "  </mime-type>\n";
+    text += "</mime-info>\n";
+    return text;
 }
 
 } // namespace
