@@ -106,6 +106,7 @@ void ReadMessagesFull(THLDemoMacroServerMessage& frame, TMemoryStream& block,
             }
             message->ReadFromStream(stream);
             if (stream.RanPastEnd) {
+                provisional.Name = message->Name; // the announced name says more than none
                 EndUnplaced(frame, provisional);
                 return;
             }
