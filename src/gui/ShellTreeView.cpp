@@ -34,6 +34,14 @@ TShellTreeView::TShellTreeView(QWidget* parent)
     header()->setStretchLastSection(false);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { ReportCurrent(); });
+    // Renaming the selected folder (or one above it) moves its demos: list
+    // them again under their new paths.
+    connect(Files, &QFileSystemModel::fileRenamed, this,
+            [this](const QString& folder, const QString& oldName, const QString&) {
+                const QString old = QDir(folder).filePath(oldName);
+                if (LastReported == old || LastReported.startsWith(old + '/'))
+                    QMetaObject::invokeMethod(this, [this] { ReportCurrent(); }, Qt::QueuedConnection);
+            });
     expand(Files->index(QDir::rootPath()));
     Reveal(QDir::homePath());
 }

@@ -8,6 +8,7 @@
 #include "gui/ShellTreeView.h"
 
 #include <QDir>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLocale>
 #include <QTest>
@@ -170,6 +171,22 @@ private slots:
         QVERIFY(WaitForScan(form));
         QTest::qWait(50);
         QCOMPARE(ColumnTexts(form, 0), QStringList{"small.dem"});
+    }
+
+    void renamingTheListedFolderListsItsDemosAgain()
+    {
+        TDemoFolder parent;
+        QVERIFY(QDir(parent.Path()).mkdir("before"));
+        parent.WriteBytes("before/a.dem", 10);
+        TTempHome home;
+        TMainForm form(home.Options());
+        QVERIFY(form.ShellTreeView1->SetStartFolder(parent.FilePath("before")));
+        QVERIFY(WaitForScan(form));
+        const QModelIndex folder = form.ShellTreeView1->FileSystem()->index(parent.FilePath("before"));
+        QVERIFY(form.ShellTreeView1->FileSystem()->setData(folder, "after"));
+        QTRY_COMPARE(form.ListedFolder(), parent.FilePath("after"));
+        QVERIFY(WaitForScan(form));
+        QCOMPARE(QString::fromStdString(form.ListView1->RowPath(0)), parent.FilePath("after/a.dem"));
     }
 
     void searchMaskAndFolder()

@@ -170,6 +170,23 @@ private slots:
         QCOMPARE(form.Presenter.DemoFile()->Thread.get(), reader);
     }
 
+    void arrowKeysReadEachDemoTheyReach()
+    {
+        TTempHome home;
+        TMainForm form(home.Options());
+        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(WaitForScan(form));
+        SelectRowNamed(form, "cstrike-de_dust2.dem");
+        form.ListView1->setFocus();
+        QTest::keyClick(form.ListView1, Qt::Key_Down);
+        QVERIFY(WaitForReading(form));
+        QCOMPARE(form.PageControl1->General[TDetailsPages::gName]->text(), QString("cstrike-de_inferno.dem"));
+        QTest::keyClick(form.ListView1, Qt::Key_Down);
+        QVERIFY(WaitForReading(form));
+        QCOMPARE(form.PageControl1->General[TDetailsPages::gMap]->text(), QString("de_nuke"));
+        QCOMPARE(form.ListView1->SelectedRow(), 2);
+    }
+
     void anInvalidDemoShowsItsErrorInTheRow()
     {
         TTempHome home;
