@@ -1,23 +1,41 @@
 // orvalin-screenshots: draws the README's pictures of the window. Writes the
-// bundled sample demos into a temporary folder, opens it, selects a demo and
-// saves the window on the General, Players and Messages tabs.
+// bundled sample demos into the sample folder (a temporary one by default),
+// opens it, selects a demo and saves the window on the General, Players and
+// Messages tabs. The settings live in a temporary home.
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" orvalin-screenshots docs/screenshots
+//   xvfb-run -a -s "-screen 0 1280x1024x24" orvalin-screenshots docs/screenshots [sample folder]
 
 #include "GuiTestSupport.h"
 
 #include "gui/DetailsPages.h"
 #include "gui/ShellTreeView.h"
+#include "sample/SampleDemos.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include <cstdio>
 
 using namespace orvalin;
 using namespace orvalin::guitest;
+
+namespace {
+
+// Scrolls the message list to the first kill.
+void ShowFirstKill(TMainForm& form)
+{
+    QAbstractItemModel* messages = form.PageControl1->lwGmsgList->model();
+    for (int row = 0; row < messages->rowCount(); ++row)
+        if (messages->index(row, 0).data().toString() == QLatin1String("DeathMsg")) {
+            form.PageControl1->lwGmsgList->scrollTo(messages->index(row, 0), QAbstractItemView::PositionAtTop);
+            return;
+        }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -29,9 +47,13 @@ int main(int argc, char** argv)
     QDir().mkpath(out.path());
 
     TTempHome home;
-    TDemoFolder folder;
-    folder.WriteSamples();
-    TMainForm form(home.Options({folder.FilePath("cstrike-de_dust2.dem")}));
+    TDemoFolder temporary;
+    const QDir folder(argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.Path());
+    QDir().mkpath(folder.path());
+    for (const sample::TSampleDemo& sample : sample::BuildSampleDemos())
+        if (!sample.Demo.WriteFile(folder.filePath(QString::fromStdString(sample.FileName)).toStdString()))
+            return 1;
+    TMainForm form(home.Options({folder.filePath("cstrike-de_dust2.dem")}));
     form.resize(980, 700);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form) || !WaitForScan(form))
@@ -48,7 +70,10 @@ int main(int argc, char** argv)
     };
     for (const auto& shot : shots) {
         form.PageControl1->setCurrentIndex(shot.page);
-        QTest::qWait(200);
+        QTest::qWait(100);
+        if (shot.page == TDetailsPages::MessagesPage)
+            ShowFirstKill(form);
+        QTest::qWait(100);
         const QString path = out.filePath(QString::fromLatin1(shot.file));
         if (!form.grab().save(path))
             return 1;
