@@ -118,8 +118,9 @@ void THLDemoFile::StartReading(TStream* stream) {
         Position.store(0);
         FailureText.clear();
         Thread->Start();
-        if (Mode == TReadMode::Threaded || !*alive)
-            return; // inline: a handler may have destroyed this object
+        // Inline, a handler may have destroyed this object: test that first.
+        if (!*alive || Mode == TReadMode::Threaded)
+            return;
         // Inline: a handler asked for another reading; it starts now.
         if (Closing || !PendingStream)
             return;

@@ -18,7 +18,8 @@ inline void CpuRelax() {
 #endif
 }
 
-constexpr auto kSpinBudget = std::chrono::microseconds(40);
+constexpr int kPauseSpins = 200;
+constexpr auto kYieldBudget = std::chrono::microseconds(50);
 
 } // namespace
 
@@ -89,12 +90,20 @@ void SetHandOverWakeup(std::function<void()> wakeup) {
 }
 
 void SpinThenWait(const std::atomic<uint32_t>& value, uint32_t seen) {
+    // Busy for a moment (the peer usually answers within a microsecond when it
+    // has a core of its own), then yield so that a peer sharing our core can
+    // run, and only then sleep in the kernel.
+    for (int i = 0; i < kPauseSpins; ++i) {
+        if (value.load(std::memory_order_acquire) != seen)
+            return;
+        CpuRelax();
+    }
     const auto start = std::chrono::steady_clock::now();
     for (unsigned i = 1;; ++i) {
         if (value.load(std::memory_order_acquire) != seen)
             return;
-        CpuRelax();
-        if (i % 64 == 0 && std::chrono::steady_clock::now() - start > kSpinBudget)
+        std::this_thread::yield();
+        if (i % 16 == 0 && std::chrono::steady_clock::now() - start > kYieldBudget)
             break;
     }
     while (value.load(std::memory_order_acquire) == seen)
