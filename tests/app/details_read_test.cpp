@@ -65,9 +65,11 @@ protected:
     TDetailsViewModel Model;
     TDemoDetailsPresenter Presenter{Model, TReadMode::Inline};
     int ReadStarts = 0;
+    int ProgressNotes = 0;
 
     void SetUp() override {
         Model.OnChange = [this](const TViewChangeNote& note) {
+            ProgressNotes += note.View == TDetailsView::Progress;
             // A read start clears the Errors view first.
             if (note.View == TDetailsView::Errors && note.Change == TViewChange::Reset)
                 ++ReadStarts;
@@ -114,6 +116,8 @@ TEST_F(DetailsReadTest, WholeDemoIsReadWithoutThePreference) {
     EXPECT_TRUE(Select(path));
     EXPECT_GE(Presenter.FrameEventCount(), 5000u);
     EXPECT_EQ(Model.Progress, "100%");
+    // The status bar is repainted when the percent changes, not at every frame.
+    EXPECT_LE(ProgressNotes, 101);
     EXPECT_EQ(Model.General.Duration, "00:00:12");
 }
 
