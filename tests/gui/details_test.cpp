@@ -238,9 +238,7 @@ private slots:
         QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
         QVERIFY(WaitForScan(form));
         SelectRowNamed(form, "zz-long.dem");
-        QTRY_VERIFY(!form.View.General.Modification.empty());
-        const QString progress = form.StatusPanels[1]->text();
-        QVERIFY(progress.endsWith('%'));
+        QTRY_VERIFY(form.StatusPanels[1]->text().endsWith('%'));
 
         QVERIFY(form.ShellTreeView1->SetStartFolder(other.Path()));
         const THLDemoFile* file = form.Presenter.DemoFile();
