@@ -61,8 +61,10 @@ int ListView1Compare(const TDemoListRow& a, const TDemoListRow& b, int sortColum
         return CompareDemoListTexts(a.Caption, b.Caption);
     const int cell = sortColumn - 1;
     // A column without a cell in the row compares as an empty text.
-    const std::string_view textA = cell >= 0 && cell < TDemoListRow::CellCount ? a.SubItems[cell] : "";
-    const std::string_view textB = cell >= 0 && cell < TDemoListRow::CellCount ? b.SubItems[cell] : "";
+    // Both branches are views: a std::string branch would make a temporary copy.
+    const bool known = cell >= 0 && cell < TDemoListRow::CellCount;
+    const std::string_view textA = known ? std::string_view(a.SubItems[cell]) : std::string_view();
+    const std::string_view textB = known ? std::string_view(b.SubItems[cell]) : std::string_view();
     return CompareDemoListTexts(textA, textB);
 }
 

@@ -223,7 +223,7 @@ private:
                 b.StatusText(1, "1 %c1: %p2").StatusValue(1, 1).StatusValue(2, Player(1).Number());
                 b.AmmoPickup(1, 30).AmmoX(1, 60).WeaponAnim(1, 0);
             });
-            At(6.2f, [](TBlockWriter& b) { b.Flashlight(true, 96); });
+            At(6.2f, [](TBlockWriter& b) { b.Flashlight(true, 96).Damage(0, 18, 0, 40, -12, 8).Health(82); });
             At(8.0f, [](TBlockWriter& b) { b.Flashlight(false, 91); });
             At(Match.Seconds - 5, [this](TBlockWriter& b) {
                 b.TextMsg(4, Match.Kills.size() % 2 ? "Terrorists Win!" : "Counter-Terrorists Win!");

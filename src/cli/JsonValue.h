@@ -1,0 +1,37 @@
+#pragma once
+// The value rules of orvalin-cli's JSON output, shared by every command:
+//   texts from the demo are byte strings: UTF-8 when the bytes are valid
+//   UTF-8, otherwise each byte as the code point of the same value (Latin-1);
+//   raw byte buffers are lowercase hex; float32 values are the shortest
+//   decimal that reads back as the same float, non-finite ones the strings
+//   "NaN", "Infinity" and "-Infinity".
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orvalin::cli {
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, no
+// surrogates, nothing above U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
+// The bytes as UTF-8: unchanged when valid, else each byte as a Latin-1 code point.
+std::string DemoTextToUtf8(std::string_view bytes);
+
+// A quoted JSON string of a demo text (converted as above, then escaped).
+void AppendJsonText(std::string& out, std::string_view bytes);
+// A quoted JSON string of a text that is already UTF-8 (our own texts).
+void AppendJsonUtf8(std::string& out, std::string_view utf8);
+// A quoted lowercase hex string of every byte.
+void AppendJsonHex(std::string& out, std::string_view bytes);
+// A float32: shortest round-trip decimal, or "NaN" / "Infinity" / "-Infinity".
+void AppendJsonFloat(std::string& out, float value);
+void AppendJsonInt(std::string& out, int64_t value);
+void AppendJsonUInt(std::string& out, uint64_t value);
+
+// "ClientDllHash" -> "clientDllHash", "CDTrack" -> "cdTrack", "X" -> "x";
+// a key already in camelCase stays as it is.
+std::string CamelCaseKey(std::string_view name);
+
+} // namespace orvalin::cli

@@ -1,0 +1,127 @@
+// orvalin-cli's usage errors, exit codes and the ls listing.
+
+#include "CliJson.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace orvalin::clitest {
+namespace {
+
+namespace fs = std::filesystem;
+
+size_t LineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(CliUsage, HelpAndVersion) {
+    const TRunResult version = RunCli({"--version"});
+    EXPECT_EQ(version.ExitCode, 0);
+    EXPECT_EQ(version.Out, "orvalin-cli 0.6.0\n");
+    const TRunResult help = RunCli({"--help"});
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_NE(help.Out.find("events"), std::string::npos);
+    EXPECT_NE(help.Out.find("ls"), std::string::npos);
+    const TRunResult eventsHelp = RunCli({"events", "--help"});
+    EXPECT_EQ(eventsHelp.ExitCode, 0);
+    EXPECT_NE(eventsHelp.Out.find("--max-frames"), std::string::npos);
+}
+
+class CliUsageError : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(CliUsageError, IsOneLineOnStderrAndExitCode2) {
+    const TRunResult run = RunCli(GetParam());
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(LineCount(run.Err), 1u) << run.Err;
+    EXPECT_EQ(run.Err.rfind("orvalin-cli: ", 0), 0u) << run.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CliUsageError,
+                         testing::Values(std::vector<std::string>{},
+                                         std::vector<std::string>{"--bogus"},
+                                         std::vector<std::string>{"frobnicate"},
+                                         std::vector<std::string>{"events"},
+                                         std::vector<std::string>{"events", "--bogus", "x.dem"},
+                                         std::vector<std::string>{"events", "--max-frames", "many", "x.dem"},
+                                         std::vector<std::string>{"events", "--max-frames", "-1", "x.dem"},
+                                         std::vector<std::string>{"ls"},
+                                         std::vector<std::string>{"ls", "--sort", "colour", "."}));
+
+TEST(CliUsage, AFileThatCannotBeOpenedExitsWith1) {
+    TTempFolder folder;
+    const std::string missing = folder.File("missing.dem");
+    const TRunResult run = RunCli({"events", missing});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "orvalin-cli: Cannot open file " + missing + "\n");
+
+    const TRunResult folderAsFile = RunCli({"events", folder.Path()});
+    EXPECT_EQ(folderAsFile.ExitCode, 1);
+    EXPECT_EQ(LineCount(folderAsFile.Err), 1u);
+
+    const TRunResult ls = RunCli({"ls", folder.File("nowhere")});
+    EXPECT_EQ(ls.ExitCode, 1);
+    EXPECT_EQ(ls.Err, "orvalin-cli: Cannot open folder " + folder.File("nowhere") + "\n");
+}
+
+class LsFolder : public testing::Test {
+protected:
+    void Write(const std::string& name, size_t size) {
+        std::ofstream(Folder.File(name), std::ios::binary) << std::string(size, 'x');
+    }
+    TTempFolder Folder;
+};
+
+TEST_F(LsFolder, ListsDemoFilesByNameWithTheirSizeText) {
+    Write("b.dem", 1536);
+    Write("A.DEM", 0);
+    Write("c.Dem", 1048576);
+    Write("d.dem", 999 * 1024);
+    Write("readme.txt", 5);
+    Write(".hidden.dem", 5);
+    fs::create_directory(Folder.File("sub.dem"));
+    fs::create_symlink(Folder.File("b.dem"), Folder.File("e-link.dem"));
+
+    const TRunResult run = RunCli({"ls", "--json", Folder.Path()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const json rows = json::parse(run.Out);
+    ASSERT_TRUE(rows.is_array());
+    std::vector<std::string> names, sizes;
+    for (const json& row : rows) {
+        names.push_back(row["name"]);
+        sizes.push_back(row["size"]);
+        EXPECT_EQ(row["path"], Folder.File(row["name"]));
+        EXPECT_FALSE(row.contains("hltv"));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"A.DEM", "b.dem", "c.Dem", "d.dem", "e-link.dem"}));
+    EXPECT_EQ(sizes, (std::vector<std::string>{"0KB", "  2KB", "1,024KB", "999KB", "  2KB"}));
+
+    // By size the texts compare as texts: "  2KB" before "0KB", "1,024KB" before "999KB".
+    const json bySize = json::parse(RunCli({"ls", "--json", "--sort", "Size", Folder.Path()}).Out);
+    names.clear();
+    for (const json& row : bySize)
+        names.push_back(row["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"b.dem", "e-link.dem", "A.DEM", "c.Dem", "d.dem"}));
+}
+
+TEST_F(LsFolder, PrintsATable) {
+    Write("match.dem", 1048576);
+    Write("a.dem", 10);
+    const TRunResult run = RunCli({"ls", Folder.Path()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out,
+              "Name          Size\n"
+              "a.dem          1KB\n"
+              "match.dem  1,024KB\n");
+}
+
+TEST_F(LsFolder, AnEmptyFolderGivesNoRows) {
+    const TRunResult run = RunCli({"ls", "--json", Folder.Path()});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(json::parse(run.Out), json::array());
+    EXPECT_EQ(RunCli({"ls", Folder.Path()}).Out, "Name  Size\n");
+}
+
+} // namespace
+} // namespace orvalin::clitest
