@@ -3,6 +3,7 @@
 #include "platform/FileCopy.h"
 #include "platform/PathParts.h"
 
+#include <charconv>
 #include <filesystem>
 
 namespace orvalin {
@@ -64,6 +65,26 @@ int32_t PlaybackSpeed(TSpeedItem checked, int32_t demoSpeed) {
         break;
     }
     return 1;
+}
+
+std::optional<int32_t> ParseWholeNumber(std::string_view text) {
+    const std::string trimmed = TrimBlanks(text);
+    const char* first = trimmed.data();
+    const char* last = first + trimmed.size();
+    if (first != last && *first == '+') {
+        ++first; // from_chars takes a minus only
+        if (first != last && *first == '-')
+            return std::nullopt;
+    }
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || first == last)
+        return std::nullopt;
+    return value;
+}
+
+TSpeedItem SpeedItemAfterCustom(std::optional<int32_t> entered) {
+    return !entered || *entered == 1 ? TSpeedItem::Normal : TSpeedItem::Custom;
 }
 
 std::string ModeCommand(TPlaybackMode mode, int32_t speed, int32_t movieFps) {

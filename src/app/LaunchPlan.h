@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,15 @@ enum class TSpeedItem { Normal, Slow, Fast, Custom };
 
 // Custom: DemoSpeed; Slow: -1; Fast: 2; Normal: 1.
 int32_t PlaybackSpeed(TSpeedItem checked, int32_t demoSpeed);
+
+// The text of the custom speed or frame-rate box as a signed 32-bit whole
+// number (decimal, optional sign, blanks around it allowed); nothing when it
+// is none, which the window reports as "Not a valid number.".
+std::optional<int32_t> ParseWholeNumber(std::string_view text);
+
+// The speed item checked after the custom speed box: "Normal" for 1 and for
+// a text that is no number, "&Custom..." otherwise.
+TSpeedItem SpeedItemAfterCustom(std::optional<int32_t> entered);
 
 // "+playdemo ov <speed>", "+timedemo ov", "+viewdemo ov <speed>", "+gg ov",
 // "+startmovie ov <movieFps>".

@@ -8,11 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
 using namespace orvalin;
-using namespace orvalin::testing;
+using namespace orvalin::testsupport;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -68,6 +69,22 @@ INSTANTIATE_TEST_SUITE_P(
         TModeCase{TPlaybackMode::Benchmark, TSpeedItem::Fast, 5, 30, "+gg ov"},
         TModeCase{TPlaybackMode::Startmovie, TSpeedItem::Fast, 5, 30, "+startmovie ov 30"},
         TModeCase{TPlaybackMode::Startmovie, TSpeedItem::Normal, 5, 25, "+startmovie ov 25"}));
+
+TEST(LaunchPlan, CustomNumbersAreWholeSigned32BitNumbers) {
+    const std::vector<std::pair<const char*, std::optional<int32_t>>> cases = {
+        {"5", 5},           {"-1", -1},         {"+3", 3},
+        {" 25 ", 25},       {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
+        {"2147483648", {}}, {"", {}},           {"abc", {}},
+        {"1.5", {}},        {"5x", {}},         {"- 5", {}},
+        {"+-5", {}},        {"+", {}},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(ParseWholeNumber(text), expected) << '"' << text << '"';
+    EXPECT_EQ(SpeedItemAfterCustom(1), TSpeedItem::Normal);
+    EXPECT_EQ(SpeedItemAfterCustom(std::nullopt), TSpeedItem::Normal);
+    EXPECT_EQ(SpeedItemAfterCustom(5), TSpeedItem::Custom);
+    EXPECT_EQ(SpeedItemAfterCustom(-1), TSpeedItem::Custom);
+}
 
 // ---- The command line and its arguments
 

@@ -9,7 +9,7 @@
 #include <chrono>
 
 using namespace orvalin;
-using namespace orvalin::testing;
+using namespace orvalin::testsupport;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 

@@ -5,7 +5,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace orvalin::testing {
+namespace orvalin::testsupport {
 
 namespace fs = std::filesystem;
 
@@ -89,4 +89,4 @@ std::vector<std::string> TFakeGame::Arguments() const {
     return arguments;
 }
 
-} // namespace orvalin::testing
+} // namespace orvalin::testsupport

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace orvalin::testing {
+namespace orvalin::testsupport {
 
 class TTempFolder {
 public:
@@ -50,4 +50,4 @@ private:
     std::filesystem::path RecordPath;
 };
 
-} // namespace orvalin::testing
+} // namespace orvalin::testsupport
