@@ -65,6 +65,8 @@ TMainForm::~TMainForm()
 {
     if (!Closed)
         FormClose();
+    // Nothing reads any more; the views are not told of anything from here on.
+    View.OnChange = nullptr;
     // A stopped scan may still be listing; it never waits for us, so this is short.
     if (Search)
         Search->Terminate();

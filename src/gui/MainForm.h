@@ -10,11 +10,15 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QAction;
 class QActionGroup;
+class QDialog;
+class QUrl;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -35,6 +39,13 @@ struct TMainFormOptions {
     TUserEnvironment Environment = TUserEnvironment::FromProcess();
     // Message boxes block; tests collect their texts instead.
     bool QuietMessages = false;
+    // Test hooks in place of what blocks or leaves the program; unset, the
+    // real ones run. An input box: false when cancelled, text holds the result.
+    std::function<bool(const QString& title, const QString& prompt, QString& text)> InputQuery;
+    // Runs a modal dialog (the options dialog, the about box) and returns its result.
+    std::function<int(QDialog& dialog)> RunDialog;
+    // Hands an address to the desktop.
+    std::function<void(const QUrl& address)> OpenUrl;
 };
 
 class TMainForm : public QMainWindow {
@@ -79,6 +90,8 @@ public:
     // Checks one item of the "Playback Speed" radio group. Clicking an item
     // does not check it: its handler decides.
     void CheckSpeedItem(QAction* item);
+    // Stops and awaits the demo reader and closes its file (before a scan or a launch).
+    void StopDemoReading();
 
 public slots:
     void Exit1Click();
@@ -94,22 +107,30 @@ public slots:
     void Delete1Click() {}
     void Rename1Click() {}
     void ExtractChat1Click() {}
-    // The launch handlers (filled in with game launching).
-    void Play1Click() {}
-    void imedemo1Click() {}
-    void Viewdemo1Click() {}
-    void Benchmark1Click() {}
-    void startmovie1Click() {}
-    void SetFPS1Click() {}
-    void N101Click() {}
-    void Normal1Click() {}
-    void N201Click() {}
-    void Custom1Click() {}
-    // The options dialog and the about box (filled in with those dialogs).
-    void Options1Click() {}
-    void Options2Click() { Options1Click(); }
-    void About1Click() {}
-    void JoinvantorQuakeNet1Click() {}
+    // Game launching: the five modes, the speed items and the frame rate.
+    void Play1Click();
+    void imedemo1Click();
+    void Viewdemo1Click();
+    void Benchmark1Click();
+    void startmovie1Click();
+    void SetFPS1Click();
+    void N101Click();
+    void Normal1Click();
+    void N201Click();
+    void Custom1Click();
+    // The options dialog, the about box and the channel of the help menu.
+    void Options1Click();
+    void Options2Click();
+    void About1Click();
+    void JoinvantorQuakeNet1Click();
+
+public:
+    // Plays the selected demo with the mode command ("+playdemo ov 1"...).
+    void PlayDemo(const std::string& modeCommand);
+    // The number of the checked "Playback Speed" item.
+    int PlaybackSpeed() const;
+    // True while a game started by PlayDemo runs and is waited for.
+    bool GameRunning() const { return Launching; }
 
 signals:
     // The scan of the listed folder has ended and the list is sorted.
@@ -128,11 +149,15 @@ private:
     void FormCreate();
     void FormClose();
     void ShowMessage(const QString& text);
+    bool InputQuery(const QString& title, const QString& prompt, QString& text);
+    int RunDialog(QDialog& dialog);
+    void OpenUrl(const QUrl& address);
+    // The reading preferences of Settings handed to the presenter.
+    void ApplyReadingPreferences();
 
     void AppendDemoRow(const TDemoFileEntry& file);
     void ScanDone();
     void ReapScans();
-    void StopDemoReading();
 
     void OnViewChange(const TViewChangeNote& note);
     void ShowGeneral();
@@ -157,6 +182,7 @@ private:
     QString PendingSelection; // a dropped demo to select once its folder is listed
     QAction* SpeedChecked = nullptr;
     bool Closed = false;
+    bool Launching = false; // a game started by PlayDemo is waited for
 };
 
 } // namespace orvalin
