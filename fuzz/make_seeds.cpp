@@ -4,10 +4,10 @@
 //
 //   make_fuzz_seeds <folder>      (fuzz/seeds in the repository)
 //       Demos go to <folder>/demos, inputs of the text target to <folder>/text.
-//   make_fuzz_seeds --shrink <recordings folder> <folder>
+//   make_fuzz_seeds --shrink <recordings folder> <folder> [bytes]
 //       Small copies of real recordings (scripts/fuzz makes them in its
 //       git-ignored work folder): the header, the first bytes of each segment
-//       and a directory that points at them.
+//       (48 KB in all unless given) and a directory that points at them.
 
 #include "FullDeltaWriter.h"
 #include "demobuilder/DemoBuilder.h"
@@ -127,11 +127,9 @@ uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at) {
     return value;
 }
 
-// The header, up to kShrinkBudget bytes of segments (more for the first, which
-// holds the announcements) and a directory pointing at the bytes kept.
-constexpr size_t kShrinkBudget = 48 * 1024;
-
-std::vector<uint8_t> Shrink(const std::vector<uint8_t>& whole) {
+// The header, up to budget bytes of segments (more for the first, which holds
+// the announcements) and a directory pointing at the bytes kept.
+std::vector<uint8_t> Shrink(const std::vector<uint8_t>& whole, size_t budget) {
     constexpr size_t kHeader = 544;
     constexpr size_t kEntry = 92;
     if (whole.size() <= kHeader + 4)
@@ -144,7 +142,7 @@ std::vector<uint8_t> Shrink(const std::vector<uint8_t>& whole) {
         return {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(std::min(whole.size(), kShrinkBudget))};
     TBytes out(std::vector<uint8_t>(whole.begin(), whole.begin() + kHeader));
     std::vector<std::vector<uint8_t>> entries;
-    size_t left = kShrinkBudget;
+    size_t left = budget;
     for (uint32_t i = 0; i < count; ++i) {
         std::vector<uint8_t> entry(whole.begin() + dirOffset + 4 + i * kEntry,
                                    whole.begin() + dirOffset + 4 + (i + 1) * kEntry);
@@ -169,7 +167,7 @@ std::vector<uint8_t> Shrink(const std::vector<uint8_t>& whole) {
     return out.Bytes();
 }
 
-int ShrinkRecordings(const std::filesystem::path& from, const std::filesystem::path& to) {
+int ShrinkRecordings(const std::filesystem::path& from, const std::filesystem::path& to, size_t budget) {
     std::filesystem::create_directories(to);
     bool ok = true;
     for (const auto& item : std::filesystem::directory_iterator(from)) {
@@ -177,7 +175,7 @@ int ShrinkRecordings(const std::filesystem::path& from, const std::filesystem::p
             continue;
         std::ifstream in(item.path(), std::ios::binary);
         const std::vector<uint8_t> whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        ok &= Write(to, "shrunk-" + item.path().filename().string(), Shrink(whole));
+        ok &= Write(to, "shrunk-" + item.path().filename().string(), Shrink(whole, budget));
     }
     return ok ? 0 : 1;
 }
@@ -185,11 +183,11 @@ int ShrinkRecordings(const std::filesystem::path& from, const std::filesystem::p
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--shrink")
-        return ShrinkRecordings(argv[2], argv[3]);
+    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--shrink")
+        return ShrinkRecordings(argv[2], argv[3], argc == 5 ? std::stoul(argv[4]) : 48 * 1024);
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_fuzz_seeds <folder>\n"
-                             "       make_fuzz_seeds --shrink <recordings folder> <folder>\n");
+                             "       make_fuzz_seeds --shrink <recordings folder> <folder> [bytes]\n");
         return 2;
     }
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / "demos";

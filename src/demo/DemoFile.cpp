@@ -19,10 +19,17 @@ THLDemoFile::~THLDemoFile() {
 bool THLDemoFile::Reading() const { return Thread && Thread->Started() && !Thread->Finished(); }
 
 bool THLDemoFile::StopAndAwait() {
-    if (!Thread || !Thread->Started())
-        return true;
-    Thread->Terminate();
-    return Thread->WaitFor();
+    // A handler run by the wait may start another reading (an Open from the
+    // end handler): that one must end too, or the caller would close its file.
+    while (Thread && Thread->Started()) {
+        const THLDemoFileReadThread* waited = Thread.get();
+        Thread->Terminate();
+        if (!Thread->WaitFor())
+            return false;
+        if (Thread.get() == waited)
+            return true;
+    }
+    return true;
 }
 
 void THLDemoFile::Open(const std::string& fileName) {

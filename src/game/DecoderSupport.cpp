@@ -7,8 +7,27 @@ namespace orvalin {
 void ReadLengthPrefixedText(TStream& stream, THLGameMessage& message, uint8_t& index,
                             std::string& text) {
     message.MsgLength = THLDemoReader::ReadByte(stream);
+    // Where the announced body ends: the move below always lands there.
+    const int64_t bodyEnd = stream.Position() + message.MsgLength;
     index = THLDemoReader::ReadByte(stream);
-    text = THLDemoReader::ReadString(stream);
+    // The text stops at the announced end as well: a text that runs on would
+    // move the stream back into itself, and every message starting inside it
+    // would read (and keep) the rest of the block again.
+    text.clear();
+    bool ended = false;
+    while (stream.Position() < bodyEnd && stream.Position() < stream.Size()) {
+        const char c = static_cast<char>(THLDemoReader::ReadByte(stream));
+        if (c == 0) {
+            ended = true;
+            break;
+        }
+        text.push_back(c);
+    }
+    if (!ended && stream.Position() < stream.Size()) {
+        // Cut at the announced end with bytes left: stand where the body ends.
+        stream.Seek(bodyEnd, TSeekOrigin::Beginning);
+        return;
+    }
     // 2 counts the index byte and the text's zero byte; the amount may be negative.
     const int64_t amount = static_cast<int64_t>(message.MsgLength) -
                            (static_cast<int64_t>(text.size()) + 2);
