@@ -93,11 +93,14 @@ private:
     void Report(const char* text);
     void Copy(int64_t count, const char* what);
     void SetPosition();
+    void CountWalked(int64_t frameStart);
     void HandleTerminate();
     void StopIf(bool stop);
 
     TMemoryStream CopyStream;
     std::unique_ptr<THLDemoMacro> CurrentFrame;
+    // Bytes of the file taken by the frames read so far.
+    int64_t WalkedBytes = 0;
     // The objects of the previous reading, freed once OnReadStart has been
     // handled (handlers may keep them until then).
     std::vector<std::unique_ptr<THLDirectoryEntry>> PreviousEntries;

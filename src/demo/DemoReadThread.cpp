@@ -4,6 +4,7 @@
 #include "demo/DemoFile.h"
 #include "demo/DemoReader.h"
 
+#include <algorithm>
 #include <string>
 
 namespace orvalin {
@@ -180,6 +181,18 @@ void THLDemoFileReadThread::Copy(int64_t count, const char* /*what*/) {
                          std::to_string(at) + " runs past the end");
 }
 
+// Segments that do not overlap hold no more frame bytes than the file; a
+// directory naming the same bytes again and again would otherwise multiply the
+// frames (and decoded messages) kept in memory by up to 1024.
+void THLDemoFileReadThread::CountWalked(int64_t frameStart) {
+    const int64_t size = Stream->Size();
+    WalkedBytes += std::max<int64_t>(0, std::min(Stream->Position(), size) - frameStart);
+    if (WalkedBytes > size)
+        throw EDemoReadError("segments overlap: " + std::to_string(WalkedBytes) +
+                             " bytes of frames read from a file of " + std::to_string(size) +
+                             " bytes");
+}
+
 void THLDemoFileReadThread::ReadDemo() {
     THLDemoFile& file = *DemoFile;
     TStream& stream = *Stream;
@@ -259,8 +272,9 @@ bool THLDemoFileReadThread::ReadFrames(THLDirectoryEntry& entry) {
     const uint32_t end = entry.Offset + entry.Length; // wraps as the format's 32-bit sum
     while (stream.Position() < end) {
         SetPosition();
+        const int64_t frameStart = stream.Position();
         CurrentFrame = std::make_unique<THLDemoMacro>();
-        CurrentFrame->FileOffset = static_cast<uint32_t>(stream.Position());
+        CurrentFrame->FileOffset = static_cast<uint32_t>(frameStart);
         Copy(kFrameHeaderSize, "frame header");
         CurrentFrame->MacroType = THLDemoReader::ReadByte(CopyStream);
         CurrentFrame->Time = THLDemoReader::ReadFloat(CopyStream);
@@ -272,6 +286,7 @@ bool THLDemoFileReadThread::ReadFrames(THLDirectoryEntry& entry) {
         const TFrameReading& reading = type < 10 ? kFrameReadings[type] : kUnknownFrame;
         if (reading.Source == TBodySource::EndSegment) {
             CurrentFrame.reset();
+            CountWalked(frameStart);
             return true;
         }
         if (reading.Create) {
@@ -287,6 +302,7 @@ bool THLDemoFileReadThread::ReadFrames(THLDirectoryEntry& entry) {
             frame.BlockLength = THLDemoReader::ReadLong(stream);
             frame.BlockOffset = static_cast<uint32_t>(stream.Position());
             Copy(frame.BlockLength, "game-data block");
+            CountWalked(frameStart);
             if (file.MessageReader)
                 file.MessageReader(frame, CopyStream, *this);
             // Stopped during the block: the frame stays unlisted (see HandleTerminate).
@@ -309,6 +325,8 @@ bool THLDemoFileReadThread::ReadFrames(THLDirectoryEntry& entry) {
         case TBodySource::None:
         case TBodySource::EndSegment: break;
         }
+        if (reading.Source != TBodySource::GameData)
+            CountWalked(frameStart);
 
         SetPosition();
         entry.Frames.push_back(std::move(CurrentFrame));

@@ -584,6 +584,43 @@ TEST_P(ReadingProcedure, AThrowingHandlerOrDecoderEndsTheReadingOnly) {
     EXPECT_EQ(Demo.Stream, nullptr);
 }
 
+// 1024 entries naming one segment would keep 1024 copies of its frames: the
+// reading ends once the frames read outgrow the file.
+TEST_P(ReadingProcedure, EntriesNamingTheSameBytesEndWhenTheFramesOutgrowTheFile) {
+    TDemoBuilder demo;
+    TSegment& s = demo.AddSegment();
+    for (int i = 0; i < 20; ++i)
+        s.GameData({1, 2, 3, 4});
+    s.LastInSegment();
+    demo.OmitDirectory = true;
+    TBytes bytes(demo.Build());
+    const std::vector<uint8_t> entry = TBytes()
+                                           .U32(1)
+                                           .Chars("Playback", 64)
+                                           .U32(0)
+                                           .I32(0)
+                                           .F32(0)
+                                           .U32(20)
+                                           .U32(544)
+                                           .U32(static_cast<uint32_t>(bytes.Size() - 544))
+                                           .Data;
+    bytes.PatchU32(540, static_cast<uint32_t>(bytes.Size())).U32(1024);
+    for (int i = 0; i < 1024; ++i)
+        bytes.Append(entry);
+    Log.Frames = false;
+    Read(bytes.Data);
+    EXPECT_EQ(Log.Count("DirectoryEntry"), 1024u);
+    EXPECT_EQ(Demo.FailureText.rfind("segments overlap: ", 0), 0u) << Demo.FailureText;
+    size_t frames = 0;
+    for (const auto& e : Demo.Entries)
+        frames += e->Frames.size();
+    // Every pass but the last whole; each frame takes 481 bytes of the file.
+    const size_t passes = bytes.Size() / (bytes.Size() - 1024 * 92 - 4 - 544);
+    EXPECT_GE(frames, passes * 20);
+    EXPECT_LE(frames * 481, bytes.Size());
+    EXPECT_EQ(Log.Count("ReadFinish"), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ReadingProcedure,
                          ::testing::Values(TReadMode::Threaded, TReadMode::Inline), ModeName);
 
