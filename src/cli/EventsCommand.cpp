@@ -133,7 +133,7 @@ void AddEventsCommand(CLI::App& app, int& exitCode) {
     auto options = std::make_shared<TEventsOptions>();
     CLI::App* events = app.add_subcommand(
         "events", "Print every event of the demo as one JSON object per line (JSON Lines)");
-    events->add_option("FILE", options->File, "The demo file")->required();
+    events->add_option("FILE", options->File, "The demo file")->required()->check(CLI::ExistingFile);
     events->add_flag("--keep-going", options->KeepGoing,
                      "Go on reading after a validation error (the window stops there)");
     events->add_option("--max-frames", options->MaxFrames,

@@ -194,7 +194,7 @@ int RunLs(const TLsOptions& options) {
 void AddLsCommand(CLI::App& app, int& exitCode) {
     auto options = std::make_shared<TLsOptions>();
     CLI::App* ls = app.add_subcommand("ls", "List the demos of a folder as the window's demo list does");
-    ls->add_option("DIR", options->Folder, "The folder")->required();
+    ls->add_option("DIR", options->Folder, "The folder")->required()->check(CLI::ExistingDirectory);
     ls->add_flag("--details", options->Details,
                  "Read every demo (in parallel) and fill the HLTV, Game, Server, Map, Duration and Players cells");
     ls->add_flag("--json", options->Json, "Print one JSON array of rows");

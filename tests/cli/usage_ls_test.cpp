@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace orvalin::clitest {
 namespace {
@@ -48,21 +52,39 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CliUsageError,
                                          std::vector<std::string>{"ls"},
                                          std::vector<std::string>{"ls", "--sort", "colour", "."}));
 
-TEST(CliUsage, AFileThatCannotBeOpenedExitsWith1) {
+TEST(CliUsage, AMissingFileOrFolderIsAUsageError) {
     TTempFolder folder;
-    const std::string missing = folder.File("missing.dem");
-    const TRunResult run = RunCli({"events", missing});
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"events", folder.File("missing.dem")},
+          std::vector<std::string>{"events", folder.Path()}, // a folder is no demo file
+          std::vector<std::string>{"ls", folder.File("nowhere")},
+          std::vector<std::string>{"ls", folder.File("file.dem")}}) {
+        std::ofstream(folder.File("file.dem")) << "x";
+        const TRunResult run = RunCli(args);
+        EXPECT_EQ(run.ExitCode, 2) << args[1];
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(LineCount(run.Err), 1u) << run.Err;
+        EXPECT_NE(run.Err.find(args[1]), std::string::npos) << run.Err;
+    }
+}
+
+TEST(CliUsage, AFileThatCannotBeOpenedExitsWith1) {
+    // A socket exists but opens for nobody, not even for root.
+    TTempFolder folder;
+    const std::string socketPath = folder.File("socket.dem");
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    const TRunResult run = RunCli({"events", socketPath});
+    ::close(socket);
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, "orvalin-cli: Cannot open file " + missing + "\n");
-
-    const TRunResult folderAsFile = RunCli({"events", folder.Path()});
-    EXPECT_EQ(folderAsFile.ExitCode, 1);
-    EXPECT_EQ(LineCount(folderAsFile.Err), 1u);
-
-    const TRunResult ls = RunCli({"ls", folder.File("nowhere")});
-    EXPECT_EQ(ls.ExitCode, 1);
-    EXPECT_EQ(ls.Err, "orvalin-cli: Cannot open folder " + folder.File("nowhere") + "\n");
+    EXPECT_EQ(run.Err, "orvalin-cli: Cannot open file " + socketPath + "\n");
 }
 
 class LsFolder : public testing::Test {
