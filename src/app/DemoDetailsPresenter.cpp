@@ -96,6 +96,7 @@ void TDemoDetailsPresenter::SetRowCell(TDemoListRow::Cell cell, const std::strin
 
 void TDemoDetailsPresenter::DemoReadStart(bool& /*Stop*/) {
     FrameEvents = 0;
+    Chat.clear();
     Model.Errors.clear();
     Model.Console.clear();
     Model.Messages.clear();
@@ -272,6 +273,9 @@ void TDemoDetailsPresenter::DemoGameMessage(THLDemoServerMessage& Message, float
     if (!message || typeid(*message) == typeid(THLGameMessage) || !Server)
         return;
     Server->AddGameData(message, FrameTime);
+    // Before the row's note, so that a view hearing it sees the chat line too.
+    if (std::optional<TChatLine> line = MakeChatLine(*message, FrameTime, *Server))
+        Chat.push_back(std::move(*line));
     if (!HasLiveRow(message->MsgName))
         return;
     TMessageRow row = MakeMessageRow(*message, FrameTime, *Server);

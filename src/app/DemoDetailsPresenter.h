@@ -4,6 +4,7 @@
 // and the kind filter's change handler. One presenter per window (or per demo
 // read by the command line); all calls on the thread that owns it.
 
+#include "app/ChatExport.h"
 #include "app/DetailsViewModel.h"
 #include "demo/DemoFile.h"
 #include "game/ServerEmulation.h"
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvalin {
 
@@ -66,6 +68,8 @@ public:
     // The model of the demo being read (none before the first read start).
     const THLServerEmulation* ServerEmulation() const { return Server.get(); }
     uint32_t FrameEventCount() const { return FrameEvents; }
+    // The chat lines of the reading so far, in arrival order (cleared when a read starts).
+    const std::vector<TChatLine>& ChatLines() const { return Chat; }
 
     // Stops and awaits a read in progress and closes its file (before a folder
     // scan or a game launch).
@@ -80,6 +84,7 @@ private:
     std::unique_ptr<THLDemoFile> File;
     std::unique_ptr<THLServerEmulation> Server;
     uint32_t FrameEvents = 0;
+    std::vector<TChatLine> Chat;
 };
 
 } // namespace orvalin

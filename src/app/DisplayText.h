@@ -1,0 +1,19 @@
+#pragma once
+// Texts of a demo keep their bytes until they are shown; shown, they become
+// what the player typed: UTF-8 when the bytes are valid UTF-8, else
+// Windows-1252, the code page the game ran on. The window converts the same way.
+
+#include <string>
+#include <string_view>
+
+namespace orvalin {
+
+// True for well-formed UTF-8: no overlong forms, surrogates or code points
+// above U+10FFFF.
+bool IsValidUtf8(std::string_view bytes);
+
+// The bytes as they are when valid UTF-8, else each byte read as Windows-1252
+// and written as UTF-8 (the five unassigned bytes stay their C1 controls).
+std::string DemoTextToDisplayUtf8(std::string_view bytes);
+
+} // namespace orvalin

@@ -1,0 +1,195 @@
+// The chat of a reading: which messages make chat lines, the sender's name as
+// the log names players (taken when the line arrives), the UTF-8 text of the
+// lines from the demo's bytes, and the file written.
+
+#include "app/ChatExport.h"
+#include "app/DemoDetailsPresenter.h"
+
+#include "game/CstrikeMessages.h"
+#include "game/ValveMessages.h"
+#include "messages/EngineMessages.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace orvalin {
+namespace {
+
+using ::testing::ElementsAre;
+
+template <class T> std::unique_ptr<T> SayText(uint8_t index, const std::string& text,
+                                              const std::string& msgName = "SayText") {
+    auto message = std::make_unique<T>();
+    message->Name = msgName;
+    message->MsgName = msgName;
+    message->Index = index;
+    message->Text = text;
+    return message;
+}
+
+std::string Describe(const std::optional<TChatLine>& line) {
+    return line ? line->Time + "|" + line->Sender + "|" + line->Text : "none";
+}
+
+TEST(ChatLine, OnlySayTextMakesALineAndTheSenderIsNamedAsTheLogNamesPlayers) {
+    THLServerEmulation server;
+    server.UpdateUserInfo(2, 30, "\\name\\Alpha");
+    server.UpdateUserInfo(4, 31, "\\model\\gign"); // a player without a name
+
+    EXPECT_EQ(Describe(MakeChatLine(*SayText<cstrike::gmsgSayText>(3, "hi all"), 65.5f, server)),
+              "00:01:05|Alpha|hi all");
+    EXPECT_EQ(Describe(MakeChatLine(*SayText<valve::gmsgSayText>(3, "\x02" "Alpha: yo\n"), 0.0f, server)),
+              "00:00:00|Alpha|\x02" "Alpha: yo\n");
+    // Player number 0 (the server) looks up -1; an empty slot gives its number.
+    EXPECT_EQ(Describe(MakeChatLine(*SayText<cstrike::gmsgSayText>(0, "x"), 1, server)), "00:00:01|-1|x");
+    EXPECT_EQ(Describe(MakeChatLine(*SayText<cstrike::gmsgSayText>(8, "x"), 1, server)), "00:00:01|7|x");
+    EXPECT_EQ(Describe(MakeChatLine(*SayText<cstrike::gmsgSayText>(5, "x"), 1, server)), "00:00:01||x");
+
+    // Other texts, another letter case, or a SayText no decoder read are no chat.
+    EXPECT_EQ(Describe(MakeChatLine(*SayText<cstrike::gmsgHudText>(3, "x", "HudText"), 1, server)), "none");
+    EXPECT_EQ(Describe(MakeChatLine(*SayText<cstrike::gmsgTextMsg>(3, "x", "TextMsg"), 1, server)), "none");
+    EXPECT_EQ(Describe(MakeChatLine(*SayText<cstrike::gmsgSayText>(3, "x", "saytext"), 1, server)), "none");
+    THLGameMessage generic;
+    generic.Name = generic.MsgName = "SayText";
+    EXPECT_EQ(Describe(MakeChatLine(generic, 1, server)), "none");
+}
+
+struct TFormatCase {
+    const char* Name;
+    TChatLine Line;
+    const char* Expected;
+};
+
+class ChatLineText : public ::testing::TestWithParam<TFormatCase> {};
+
+TEST_P(ChatLineText, IsOneUtf8LineAsTheWindowShowsTheTexts) {
+    EXPECT_EQ(FormatChatLine(GetParam().Line), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ChatLineText,
+    ::testing::Values(
+        TFormatCase{"plain", {"00:00:07", "Bob", "gg"}, "00:00:07\tBob\tgg"},
+        TFormatCase{"latin1_name", {"00:00:07", "Jos\xe9", "ol\xe1"}, "00:00:07\tJos\xc3\xa9\tol\xc3\xa1"},
+        TFormatCase{"cp1252_high", {"00:00:07", "\x80uro", "\x93quoted\x94"},
+                    "00:00:07\t\xe2\x82\xacuro\t\xe2\x80\x9cquoted\xe2\x80\x9d"},
+        // Each text on its own: a UTF-8 name beside a Windows-1252 text.
+        TFormatCase{"utf8_kept", {"00:00:07", "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd", "\xe9t\xe9"},
+                    "00:00:07\t\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\t\xc3\xa9t\xc3\xa9"},
+        TFormatCase{"unassigned_1252", {"00:00:07", "a", "\x81"}, "00:00:07\ta\t\xc2\x81"},
+        TFormatCase{"colour_codes_and_breaks",
+                    {"01:00:00", "\x03" "Ann\t", "\x02" "Ann: one\r\ntwo\tthree\n\n"},
+                    "01:00:00\tAnn \tAnn: one  two three"},
+        // Well-formed UTF-8 only: overlong forms and cut sequences are Windows-1252.
+        TFormatCase{"utf8_four_bytes", {"00:00:07", "a", "\xf0\x9f\x98\x80"}, "00:00:07\ta\t\xf0\x9f\x98\x80"},
+        TFormatCase{"utf8_overlong", {"00:00:07", "a", "\xc0\xaf"}, "00:00:07\ta\t\xc3\x80\xc2\xaf"},
+        TFormatCase{"utf8_cut", {"00:00:07", "a", "\xf0\x9f\x98"}, "00:00:07\ta\t\xc3\xb0\xc5\xb8\xcb\x9c"},
+        TFormatCase{"empty", {"00:00:00", "", ""}, "00:00:00\t\t"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Drives the presenter's handlers as the reader does.
+class PresenterChat : public ::testing::Test {
+protected:
+    TDetailsViewModel Model;
+    TDemoDetailsPresenter Presenter{Model, TReadMode::Inline};
+    bool Stop = false;
+    std::vector<std::unique_ptr<THLDemoServerMessage>> Owned;
+    std::vector<size_t> ChatCountAtMessageNotes;
+
+    void SetUp() override {
+        Model.OnChange = [this](const TViewChangeNote& note) {
+            if (note.View == TDetailsView::Messages && note.Change == TViewChange::Appended)
+                ChatCountAtMessageNotes.push_back(Presenter.ChatLines().size());
+        };
+    }
+
+    void UserInfo(uint8_t slot, uint32_t userId, const std::string& info) {
+        auto message = std::make_unique<THLDemoServerMessage_13>();
+        message->Slot = slot;
+        message->UserId = userId;
+        message->UserInfo = info;
+        Presenter.DemoUpdateUserInfo(*message, Stop);
+        Owned.push_back(std::move(message));
+    }
+
+    void Say(uint8_t index, const std::string& text, float time, const std::string& msgName = "SayText") {
+        auto message = SayText<cstrike::gmsgSayText>(index, text, msgName);
+        Presenter.DemoGameMessage(*message, time, Stop);
+        Owned.push_back(std::move(message));
+    }
+
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        for (const TChatLine& line : Presenter.ChatLines())
+            lines.push_back(FormatChatLine(line));
+        return lines;
+    }
+};
+
+TEST_F(PresenterChat, KeepsTheNameALineWasSaidUnderAndStartsAfreshWithEachReading) {
+    Presenter.DemoReadStart(Stop);
+    UserInfo(0, 7, "\\name\\Old");
+    Say(1, "first", 2.0f);
+    Say(1, "not chat", 2.5f, "HudText");
+    UserInfo(0, 7, "\\name\\New");
+    Say(1, "second", 75.0f);
+    EXPECT_THAT(Lines(), ElementsAre("00:00:02\tOld\tfirst", "00:01:15\tNew\tsecond"));
+    // The line is there when the log's row is announced, so a view can enable its export.
+    EXPECT_THAT(ChatCountAtMessageNotes, ElementsAre(1u, 1u, 2u));
+
+    Presenter.DemoReadStart(Stop);
+    EXPECT_TRUE(Presenter.ChatLines().empty());
+}
+
+class ChatFile : public ::testing::Test {
+protected:
+    std::filesystem::path Folder;
+    void SetUp() override {
+        Folder = std::filesystem::temp_directory_path() /
+                 ("orvalin-chat-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(Folder);
+        std::filesystem::create_directories(Folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(Folder); }
+
+    static std::string Contents(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(ChatFile, HoldsEveryLineInUtf8AndReplacesAnOldFileWhole) {
+    const std::filesystem::path file = Folder / "chat.txt";
+    std::ofstream(file) << "an older and much longer text that must not survive in part\n";
+    const std::vector<TChatLine> lines{{"00:00:01", "Jos\xe9", "hola"}, {"00:00:02", "Ann", "\x02hi\n"}};
+    std::string error;
+    ASSERT_TRUE(WriteChatFile(file.string(), lines, error)) << error;
+    EXPECT_EQ(Contents(file), "00:00:01\tJos\xc3\xa9\thola\n00:00:02\tAnn\thi\n");
+    EXPECT_EQ(Contents(file), ChatText(lines));
+
+    ASSERT_TRUE(WriteChatFile(file.string(), {}, error)) << error;
+    EXPECT_EQ(Contents(file), "");
+}
+
+TEST_F(ChatFile, APlaceThatCannotHoldAFileFailsWithItsReason) {
+    const std::filesystem::path blocker = Folder / "plain-file";
+    std::ofstream(blocker) << "x";
+    std::string error;
+    EXPECT_FALSE(WriteChatFile((blocker / "chat.txt").string(), {{"00:00:01", "a", "b"}}, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(WriteChatFile(Folder.string(), {{"00:00:01", "a", "b"}}, error)) << "a folder is no file";
+    EXPECT_TRUE(std::filesystem::is_directory(Folder));
+}
+
+} // namespace
+} // namespace orvalin
