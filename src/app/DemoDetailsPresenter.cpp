@@ -52,11 +52,20 @@ bool TDemoDetailsPresenter::ListView1Change(const TDemoListRow& row, TItemChange
         return false;
     if (!File) {
         File = std::make_unique<THLDemoFile>(Mode);
-        InstallMessageDecoding(*File);
+        InstallMessageDecoding(*File, Decoding);
+        InstalledDecoding = Decoding;
         AttachHandlers(*File);
     }
     if (File->FileName == row.Path)
         return false;
+    if (InstalledDecoding != Decoding) {
+        // A running reading calls the block reader: change it only once it has ended.
+        File->StopReading();
+        if (!File->Reading()) {
+            InstallMessageDecoding(*File, Decoding);
+            InstalledDecoding = Decoding;
+        }
+    }
     // The recorded messages point into the frames of the previous read, which
     // Open releases; forget them before, not only at the next read start.
     Server.reset();

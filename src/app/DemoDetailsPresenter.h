@@ -7,6 +7,7 @@
 #include "app/ChatExport.h"
 #include "app/DetailsViewModel.h"
 #include "demo/DemoFile.h"
+#include "game/MessageDecoding.h"
 #include "game/ServerEmulation.h"
 
 #include <cstdint>
@@ -32,6 +33,9 @@ public:
     TDetailsViewModel& Model;
     // The preference "Do not read complete demo data": stop at the 1001st frame.
     bool NotCompleteDemoRead = false;
+    // The preference "Decode all messages (slower, complete)"; taken by the
+    // next file opened.
+    TDecodingMode Decoding = TDecodingMode::Plain;
 
     // The demo list's selection, kept in step by the list's owner: the row
     // whose cells the handlers read and write (none when nothing is selected).
@@ -82,6 +86,7 @@ private:
 
     TReadMode Mode;
     std::unique_ptr<THLDemoFile> File;
+    TDecodingMode InstalledDecoding = TDecodingMode::Plain;
     std::unique_ptr<THLServerEmulation> Server;
     uint32_t FrameEvents = 0;
     std::vector<TChatLine> Chat;

@@ -75,6 +75,8 @@ void LoadFrom(TRegistry& reg, TOrvalinSettings& settings, TRegistryStore& store,
     settings.DemoSpeed = reg.ValueExists("DemoSpeed") ? reg.ReadInteger("DemoSpeed") : 1;
     if (reg.ValueExists("LastDirectory"))
         settings.LastDirectory = reg.ReadString("LastDirectory");
+    if (reg.ValueExists("FullDecoding"))
+        settings.FullDecoding = reg.ReadBool("FullDecoding");
 }
 
 } // namespace
@@ -110,6 +112,7 @@ void SaveSettings(const TOrvalinSettings& settings, TRegistryStore& store) {
         reg.WriteInteger("MovieFPS", settings.MovieFPS);
         reg.WriteInteger("DemoSpeed", settings.DemoSpeed);
         reg.WriteString("LastDirectory", settings.LastDirectory);
+        reg.WriteBool("FullDecoding", settings.FullDecoding);
         reg.WriteString("Version", OrvalinVersionText);
         update.Commit();
         reg.CloseKey();

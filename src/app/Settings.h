@@ -35,6 +35,8 @@ struct TOrvalinSettings {
     std::int32_t MovieFPS = 0;
     std::string LastDirectory;
     std::string Version;
+    // "Decode all messages (slower, complete)": read every block to its end.
+    bool FullDecoding = false;
 };
 
 // Fills the record from the store. On the first start (no Version stored)

@@ -97,7 +97,7 @@ void TMainForm::FormCreate()
     for (const std::string& notice : Store->TakeNotices())
         ShowMessage(ToQString(notice));
     LoadWindowState();
-    Presenter.NotCompleteDemoRead = Settings.NotCompleteDemoRead;
+    ApplyReadingPreferences();
 
     QString start;
     if (!Options.Arguments.isEmpty()) {

@@ -208,17 +208,16 @@ private slots:
                                  form.SetFPS1, form.Demospeed1, form.Advanced1, form.Options2})
             QVERIFY2(enabled->isEnabled(), qPrintable(enabled->text()));
 
-        // One radio group, "Normal" checked; a click alone checks nothing.
+        // One radio group, "Normal" checked; the handlers check the items
+        // (the custom speed box has its own tests).
         QVERIFY(form.Normal1->isChecked());
         QVERIFY(form.SpeedGroup->isExclusive());
         form.N201->trigger();
-        QVERIFY(form.Normal1->isChecked());
-        QVERIFY(!form.N201->isChecked());
+        QVERIFY(form.N201->isChecked());
+        QVERIFY(!form.Normal1->isChecked());
         form.CheckSpeedItem(form.N101);
         QVERIFY(form.N101->isChecked());
-        QVERIFY(!form.Normal1->isChecked());
-        form.Custom1->trigger();
-        QVERIFY(form.N101->isChecked());
+        QVERIFY(!form.N201->isChecked());
 
         // The tabs in order, "Server" shown first, and the inert "IRC Bot" tab.
         QStringList tabs;
