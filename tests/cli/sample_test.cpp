@@ -36,7 +36,8 @@ TEST_F(SampleDemos, AreListedInTheFolder) {
     for (const json& row : json::parse(run.Out))
         names.push_back(row["name"]);
     EXPECT_EQ(names, (std::vector<std::string>{"cstrike-de_dust2.dem", "cstrike-de_inferno.dem",
-                                               "cstrike-de_nuke.dem", "valve-crossfire.dem"}));
+                                               "cstrike-de_nuke.dem", "damaged-de_nuke.dem",
+                                               "valve-crossfire.dem"}));
 }
 
 TEST_F(SampleDemos, TheCounterStrikeMatchHoldsEveryKindOfContent) {
@@ -118,6 +119,20 @@ TEST_F(SampleDemos, EveryDemoReadsToItsEnd) {
         EXPECT_EQ(OfEvent(lines, "ReadFinish").size(), 2u) << name;
         EXPECT_TRUE(OfEvent(lines, "ReadError").empty()) << name;
     }
+}
+
+TEST_F(SampleDemos, TheDamagedDemoReportsItsMagic) {
+    const TRunResult run = RunCli({"events", Demo("damaged-de_nuke.dem")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const auto lines = JsonLines(run);
+    const auto errors = OfEvent(lines, "ReadError");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]["text"], "File is not a valid demofile. Magic missing.");
+    EXPECT_EQ(OfEvent(lines, "Header").at(0)["mapName"], "de_nuke");
+    // With the error passed over, the rest reads as a good demo.
+    const auto kept = JsonLines(RunCli({"events", "--keep-going", Demo("damaged-de_nuke.dem")}));
+    EXPECT_FALSE(OfEvent(kept, "ServerInfo").empty());
+    EXPECT_EQ(OfEvent(kept, "ReadFinish").size(), 2u);
 }
 
 } // namespace

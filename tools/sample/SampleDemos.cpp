@@ -380,6 +380,14 @@ std::vector<TSampleDemo> BuildSampleDemos() {
         std::string fileName = match.FileName;
         demos.push_back({std::move(fileName), TMatchWriter(std::move(match)).Build()});
     }
+    // Archives hold damaged files too: one whose magic was overwritten fills
+    // the Errors view and marks its row.
+    TMatch damaged = Nuke();
+    damaged.Seconds = 5;
+    damaged.Kills.clear();
+    TDemoBuilder broken = TMatchWriter(std::move(damaged)).Build();
+    broken.Magic = std::string("HLDEM0\0\0", 8);
+    demos.push_back({"damaged-de_nuke.dem", std::move(broken)});
     return demos;
 }
 

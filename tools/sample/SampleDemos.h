@@ -1,6 +1,7 @@
 #pragma once
 // The bundled sample demos: a Counter-Strike match recorded through HLTV, two
-// more Counter-Strike demos on other maps and a base-game deathmatch. Made
+// more Counter-Strike demos on other maps, a base-game deathmatch and a
+// damaged demo. Made
 // with the demo builder, so anybody without demos of their own can try every
 // view on them.
 
