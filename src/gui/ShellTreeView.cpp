@@ -1,10 +1,11 @@
 #include "gui/ShellTreeView.h"
 
+#include "gui/FolderRootsModel.h"
+
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMenu>
 #include <QUrl>
@@ -14,36 +15,41 @@ namespace orvalin {
 TShellTreeView::TShellTreeView(QWidget* parent)
     : QTreeView(parent)
 {
-    Files = new QFileSystemModel(this);
-    Files->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
-    // Renaming in place goes through the model; drops copy, they never move.
-    Files->setReadOnly(false);
-    Files->setRootPath(QDir::rootPath());
+    Files = new TFolderRootsModel(QDir::homePath(), this);
     setModel(Files);
-    for (int column = 1; column < Files->columnCount(); ++column)
-        hideColumn(column);
     setHeaderHidden(true);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::EditKeyPressed);
     setDragDropMode(QAbstractItemView::DragDrop);
+    // Drops copy, they never move.
     setDefaultDropAction(Qt::CopyAction);
     setAutoExpandDelay(2000);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
+    // A folder opened before the tree was laid out (the way to the start
+    // folder) lists its subfolders too, not only the one on the way.
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (model()->canFetchMore(index))
+            model()->fetchMore(index);
+    });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { ReportCurrent(); });
     // Renaming the selected folder (or one above it) moves its demos: list
     // them again under their new paths.
-    connect(Files, &QFileSystemModel::fileRenamed, this,
+    connect(Files, &TFolderRootsModel::FolderRenamed, this,
             [this](const QString& folder, const QString& oldName, const QString&) {
                 const QString old = QDir(folder).filePath(oldName);
                 if (LastReported == old || LastReported.startsWith(old + '/'))
                     QMetaObject::invokeMethod(this, [this] { ReportCurrent(); }, Qt::QueuedConnection);
             });
-    expand(Files->index(QDir::rootPath()));
-    Reveal(QDir::homePath());
+    expand(Files->index(TFolderRootsModel::HomeRoot, 0));
+}
+
+QModelIndex TShellTreeView::IndexOf(const QString& path) const
+{
+    return Files->IndexOf(path);
 }
 
 bool TShellTreeView::SetStartFolder(const QString& path)
@@ -51,7 +57,7 @@ bool TShellTreeView::SetStartFolder(const QString& path)
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isDir())
         return false;
-    const QModelIndex index = Files->index(info.absoluteFilePath());
+    const QModelIndex index = Files->IndexOf(info.absoluteFilePath());
     if (!index.isValid())
         return false;
     Reveal(info.absoluteFilePath());
@@ -66,7 +72,7 @@ bool TShellTreeView::SetStartFolder(const QString& path)
 
 void TShellTreeView::Reveal(const QString& path)
 {
-    QModelIndex index = Files->index(path);
+    const QModelIndex index = Files->IndexOf(path);
     if (!index.isValid())
         return;
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
@@ -77,7 +83,7 @@ void TShellTreeView::Reveal(const QString& path)
 QString TShellTreeView::SelectedFolder() const
 {
     const QModelIndex index = currentIndex();
-    return index.isValid() ? Files->filePath(index) : QString();
+    return index.isValid() ? Files->FilePath(index) : QString();
 }
 
 void TShellTreeView::ReportCurrent()
@@ -94,7 +100,7 @@ void TShellTreeView::contextMenuEvent(QContextMenuEvent* event)
     const QModelIndex index = indexAt(event->pos());
     if (!index.isValid())
         return;
-    const QString path = Files->filePath(index);
+    const QString path = Files->FilePath(index);
     QMenu menu(this);
     menu.addAction(tr("&Open"), this, [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
     QAction* rename = menu.addAction(tr("Re&name"), this, [this, index] { edit(index); });

@@ -1,15 +1,15 @@
 #pragma once
-// The "Folders:" tree: the machine's folders (folders only) from the
-// file-system root, opened down to the user's home. It reports the selected folder,
+// The "Folders:" tree: the machine's folders (folders only) under two top
+// items, the user's home and the file-system root. It reports the selected folder,
 // renames folders in place (F2) and opens a collapsed folder when something is
 // dragged over it for two seconds.
 
 #include <QString>
 #include <QTreeView>
 
-class QFileSystemModel;
-
 namespace orvalin {
+
+class TFolderRootsModel;
 
 class TShellTreeView : public QTreeView {
     Q_OBJECT
@@ -22,7 +22,9 @@ public:
     // The file-system path of the selected folder; empty when none is.
     QString SelectedFolder() const;
 
-    QFileSystemModel* FileSystem() const { return Files; }
+    TFolderRootsModel* Folders() const { return Files; }
+    // The tree's item of a folder (invalid when it does not exist).
+    QModelIndex IndexOf(const QString& path) const;
     // Opens the tree down to the folder and shows it, without selecting it.
     void Reveal(const QString& path);
 
@@ -36,7 +38,7 @@ protected:
 private:
     void ReportCurrent();
 
-    QFileSystemModel* Files = nullptr;
+    TFolderRootsModel* Files = nullptr;
     QString LastReported;
 };
 

@@ -5,10 +5,10 @@
 
 #include "gui/DemoListView.h"
 #include "gui/SearchThread.h"
+#include "gui/FolderRootsModel.h"
 #include "gui/ShellTreeView.h"
 
 #include <QDir>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLocale>
 #include <QTest>
@@ -173,6 +173,53 @@ private slots:
         QCOMPARE(ColumnTexts(form, 0), QStringList{"small.dem"});
     }
 
+    void theTreeShowsTheHomeFolderAndTheRoot()
+    {
+        TTempHome home;
+        TMainForm form(home.Options());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TShellTreeView& tree = *form.ShellTreeView1;
+        QAbstractItemModel& folders = *tree.model();
+        QCOMPARE(folders.rowCount(), 2);
+        QCOMPARE(tree.Folders()->FilePath(folders.index(0, 0)), QDir::homePath());
+        QCOMPARE(tree.Folders()->FilePath(folders.index(1, 0)), QDir::rootPath());
+        QVERIFY(!(folders.flags(folders.index(0, 0)) & Qt::ItemIsEditable));
+
+        // A folder outside the home folder lies under the root item, level by level.
+        TDemoFolder outside;
+        QVERIFY(QDir(outside.Path()).mkpath("a/b"));
+        const QModelIndex deep = tree.IndexOf(outside.FilePath("a/b"));
+        QVERIFY(deep.isValid());
+        QCOMPARE(tree.Folders()->FilePath(deep), outside.FilePath("a/b"));
+        QModelIndex top = deep;
+        QStringList chain;
+        while (top.parent().isValid()) {
+            chain.prepend(top.data().toString());
+            top = top.parent();
+        }
+        QCOMPARE(top, folders.index(1, 0));
+        QCOMPARE(chain.join('/'), QDir(outside.FilePath("a/b")).path().mid(1));
+        QCOMPARE(folders.index(deep.row(), 0, deep.parent()), deep);
+
+        // Expanding a folder lists its subfolders (and no files).
+        QVERIFY(QDir(outside.Path()).mkdir("c"));
+        outside.WriteBytes("file.dem", 10);
+        const QModelIndex folder = tree.IndexOf(outside.Path());
+        tree.expand(folder);
+        QTRY_COMPARE(folders.rowCount(folder), 2);
+        QStringList children;
+        for (int row = 0; row < folders.rowCount(folder); ++row)
+            children.append(folders.index(row, 0, folder).data().toString());
+        children.sort();
+        QCOMPARE(children, (QStringList{"a", "c"}));
+
+        // Selecting a folder of the tree lists it.
+        tree.setCurrentIndex(folder);
+        QVERIFY(WaitForScan(form));
+        QCOMPARE(ColumnTexts(form, 0), QStringList{"file.dem"});
+    }
+
     void renamingTheListedFolderListsItsDemosAgain()
     {
         TDemoFolder parent;
@@ -182,8 +229,8 @@ private slots:
         TMainForm form(home.Options());
         QVERIFY(form.ShellTreeView1->SetStartFolder(parent.FilePath("before")));
         QVERIFY(WaitForScan(form));
-        const QModelIndex folder = form.ShellTreeView1->FileSystem()->index(parent.FilePath("before"));
-        QVERIFY(form.ShellTreeView1->FileSystem()->setData(folder, "after"));
+        const QModelIndex folder = form.ShellTreeView1->IndexOf(parent.FilePath("before"));
+        QVERIFY(form.ShellTreeView1->model()->setData(folder, "after"));
         QTRY_COMPARE(form.ListedFolder(), parent.FilePath("after"));
         QVERIFY(WaitForScan(form));
         QCOMPARE(QString::fromStdString(form.ListView1->RowPath(0)), parent.FilePath("after/a.dem"));
