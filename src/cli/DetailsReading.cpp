@@ -30,9 +30,10 @@ namespace {
 
 // The cells of `ls --details`: one presenter and demo file per call, so that
 // demos are read on several threads at once.
-TDemoRowDetails ReadRowDetails(const TDemoListRow& row) {
+TDemoRowDetails ReadRowDetailsWith(const TDemoListRow& row, TDecodingMode decoding) {
     TDetailsViewModel model;
     TDemoDetailsPresenter presenter(model, TReadMode::Inline);
+    presenter.Decoding = decoding;
     ReadSelectedDemo(presenter, row);
     TDemoRowDetails details;
     const TDemoListRow& cells = model.SelectedRow->Row;
@@ -46,7 +47,15 @@ TDemoRowDetails ReadRowDetails(const TDemoListRow& row) {
     return details;
 }
 
-const TDemoRowDetailsRegistration kRegistration(ReadRowDetails);
+TDemoRowDetails ReadRowDetails(const TDemoListRow& row) {
+    return ReadRowDetailsWith(row, TDecodingMode::Plain);
+}
+
+TDemoRowDetails ReadRowDetailsFull(const TDemoListRow& row) {
+    return ReadRowDetailsWith(row, TDecodingMode::Full);
+}
+
+const TDemoRowDetailsRegistration kRegistration(ReadRowDetails, ReadRowDetailsFull);
 
 } // namespace
 

@@ -18,6 +18,7 @@ struct TEventsOptions {
     std::string File;
     bool KeepGoing = false;
     int64_t MaxFrames = -1; // below 0: read every frame
+    bool Full = false;
 };
 
 class TEventPrinter {
@@ -105,7 +106,7 @@ int RunEvents(const TEventsOptions& options) {
     uint64_t frameEvents = 0;
 
     THLDemoFile demoFile(TReadMode::Inline);
-    InstallMessageDecoding(demoFile);
+    InstallMessageDecoding(demoFile, options.Full ? TDecodingMode::Full : TDecodingMode::Plain);
     AttachPrinters(demoFile, print, options, frameEvents);
     try {
         // A folder opens like a file here and reads as an empty one; it is no demo file.
@@ -139,6 +140,8 @@ void AddEventsCommand(CLI::App& app, int& exitCode) {
     events->add_option("--max-frames", options->MaxFrames,
                        "Stop once more than N frame events were printed (the window's limit is 1000)")
         ->check(CLI::NonNegativeNumber);
+    events->add_flag("--full", options->Full,
+                     "Decode every message of each block (the new kinds are ServerMessage events too)");
     events->callback([options, &exitCode]() { exitCode = RunEvents(*options); });
 }
 

@@ -21,6 +21,7 @@ struct TInfoOptions {
     std::string File;
     bool Json = false;
     bool Partial = false;
+    bool Full = false;
 };
 
 // What the views show after the read, with the message list twice: as
@@ -258,6 +259,7 @@ int RunInfo(const TInfoOptions& options) {
     TDetailsViewModel model;
     TDemoDetailsPresenter presenter(model, TReadMode::Inline);
     presenter.NotCompleteDemoRead = options.Partial;
+    presenter.Decoding = options.Full ? TDecodingMode::Full : TDecodingMode::Plain;
     try {
         ReadSelectedDemo(presenter, DemoRowOfFile(options.File));
     } catch (const EDemoOpenError& e) {
@@ -299,6 +301,9 @@ void AddInfoCommand(CLI::App& app, int& exitCode) {
     info->add_flag("--json", options->Json, "Print the views as one JSON object");
     info->add_flag("--partial", options->Partial,
                    "Stop at the 1001st frame, as the window's \"Do not read complete demo data\"");
+    info->add_flag("--full", options->Full,
+                   "Decode every message of each block, as the window's \"Decode all messages (slower, "
+                   "complete)\"");
     info->callback([options, &exitCode]() { exitCode = RunInfo(*options); });
 }
 

@@ -26,6 +26,7 @@ struct TLsOptions {
     std::string Folder;
     bool Details = false;
     bool Json = false;
+    bool Full = false;  // with --details: decode every message of each block
     int SortColumn = 0; // as a click on the list's column header
 };
 
@@ -150,7 +151,8 @@ int RunLs(const TLsOptions& options) {
         PrintError("Cannot open folder " + options.Folder);
         return ExitFailure;
     }
-    TReadDemoRowDetails read = DemoRowDetailsReader();
+    TReadDemoRowDetails read =
+        DemoRowDetailsReader(options.Full ? TDecodingMode::Full : TDecodingMode::Plain);
     if (options.Details && !read) {
         PrintError("ls --details is not available in this build");
         return ExitUsage;
@@ -198,6 +200,7 @@ void AddLsCommand(CLI::App& app, int& exitCode) {
     ls->add_flag("--details", options->Details,
                  "Read every demo (in parallel) and fill the HLTV, Game, Server, Map, Duration and Players cells");
     ls->add_flag("--json", options->Json, "Print one JSON array of rows");
+    ls->add_flag("--full", options->Full, "With --details, decode every message of each block");
     ls->add_option("--sort", options->SortColumn,
                    "Sort by this column's displayed text, as a click on its header: name (the default), "
                    "size, hltv, game or server")

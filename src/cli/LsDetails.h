@@ -4,6 +4,7 @@
 // presenter's side and installed with a static TDemoRowDetailsRegistration.
 
 #include "app/DemoList.h"
+#include "game/MessageDecoding.h"
 
 #include <cstdint>
 #include <string>
@@ -26,9 +27,13 @@ using TReadDemoRowDetails = TDemoRowDetails (*)(const TDemoListRow& row);
 
 struct TDemoRowDetailsRegistration {
     explicit TDemoRowDetailsRegistration(TReadDemoRowDetails read);
+    // With the reading that decodes every message (ls --details --full).
+    TDemoRowDetailsRegistration(TReadDemoRowDetails read, TReadDemoRowDetails readFull);
 };
 
 // The installed reading, or null when this build has none.
 TReadDemoRowDetails DemoRowDetailsReader();
+// The installed reading of that decoding mode, or null.
+TReadDemoRowDetails DemoRowDetailsReader(TDecodingMode decoding);
 
 } // namespace orvalin::cli

@@ -1,0 +1,61 @@
+// orvalin-cli chat FILE: the chat lines of the demo, as the window's
+// "Export Chat..." writes them (one line each: time, sender and text separated
+// by tabs, in UTF-8).
+
+#include "app/ChatExport.h"
+#include "cli/Command.h"
+#include "cli/DetailsReading.h"
+#include "cli/OutputBuffer.h"
+
+#include <memory>
+
+namespace orvalin::cli {
+
+namespace {
+
+struct TChatOptions {
+    std::string File;
+    bool Full = false;
+};
+
+int RunChat(const TChatOptions& options) {
+    TDetailsViewModel model;
+    TDemoDetailsPresenter presenter(model, TReadMode::Inline);
+    presenter.Decoding = options.Full ? TDecodingMode::Full : TDecodingMode::Plain;
+    try {
+        ReadSelectedDemo(presenter, DemoRowOfFile(options.File));
+    } catch (const EDemoOpenError& e) {
+        PrintError(e.what());
+        return ExitFailure;
+    }
+    // The lines read before a failure are printed all the same, as the window keeps them.
+    if (presenter.DemoFile() && !presenter.DemoFile()->FailureText.empty())
+        PrintError(options.File + ": reading ended early: " + presenter.DemoFile()->FailureText);
+
+    TOutputBuffer out(stdout);
+    out.Line() += ChatText(presenter.ChatLines());
+    out.Flush();
+    if (!out.Good()) {
+        PrintError("cannot write the output");
+        return ExitFailure;
+    }
+    return ExitOk;
+}
+
+void AddChatCommand(CLI::App& app, int& exitCode) {
+    auto options = std::make_shared<TChatOptions>();
+    CLI::App* chat = app.add_subcommand(
+        "chat", "Print the chat (SayText) lines of the demo with their time and sender, as "
+                "\"Export Chat...\" writes them");
+    chat->add_option("FILE", options->File, "The demo file")->required()->check(CLI::ExistingFile);
+    chat->add_flag("--full", options->Full,
+                   "Decode every message of each block (slower; finds the chat behind messages the "
+                   "plain reading stops at)");
+    chat->callback([options, &exitCode]() { exitCode = RunChat(*options); });
+}
+
+const TCommandRegistration kRegistration("chat", AddChatCommand);
+
+} // namespace
+
+} // namespace orvalin::cli

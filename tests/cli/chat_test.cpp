@@ -1,0 +1,210 @@
+// orvalin-cli chat, and --full on events, info and ls --details: the chat of
+// builder fixtures and of the real de_dust2 recording, the message kinds that
+// only full decoding reads, and the views with and without it.
+
+#include "CliJson.h"
+
+#include "FullDeltaWriter.h"
+#include "demobuilder/DemoBuilder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace orvalin::clitest {
+namespace {
+
+using demobuilder::TBits;
+using demobuilder::TBytes;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr uint8_t kSayTextId = 76;
+
+// The serverinfo of a game directory and the announcement of SayText.
+TBytes SignOn(const std::string& gameDir) {
+    return TBytes()
+        .U8(11).U32(48).U32(1).U32(2).Fill(16).U8(8).U8(0).U8(0)
+        .String(gameDir).String("host").String("maps/x.bsp").String("").U8(0)
+        .U8(39).U8(kSayTextId).U8(255).Chars("SayText", 16);
+}
+
+TBytes UserInfo(uint8_t slot, uint32_t userId, const std::string& info) {
+    return TBytes().U8(13).U8(slot).U32(userId).String(info).Fill(16);
+}
+
+TBytes SayText(uint8_t player, const std::string& text) {
+    return TBytes().U8(kSayTextId).U8(static_cast<uint8_t>(text.size() + 2)).U8(player).String(text);
+}
+
+// A base-game demo whose chat the plain reading reaches: a Windows-1252 name,
+// a line said before its sender renamed, the game's colour code and line break.
+std::string WritePlainChatDemo(const TTempFolder& folder) {
+    demobuilder::TDemoBuilder demo;
+    demo.GameDir = "valve";
+    demo.AddSegment("LOADING")
+        .GameData(SignOn("valve").Append(UserInfo(0, 5, "\\name\\Jos\xe9")).Append(UserInfo(1, 6, "\\name\\Ann")), 0)
+        .LastInSegment();
+    demo.AddSegment("Playback")
+        .At(4.0f).GameData(SayText(1, "\x02Jos\xe9: hola\n").Data)
+        .At(65.5f).GameData(SayText(2, "gg").Append(UserInfo(1, 6, "\\name\\Zed")).Append(SayText(2, "wp")).Data)
+        .At(66.0f).LastInSegment();
+    const std::string path = folder.File("plain-chat.dem");
+    EXPECT_TRUE(demo.WriteFile(path));
+    return path;
+}
+
+// A Counter-Strike demo whose chat follows a clientdata, where the plain
+// reading ends the block.
+std::string WriteFullOnlyChatDemo(const TTempFolder& folder) {
+    TBits client;
+    client.Bit(false).Bits(0, 3).Bit(false); // no delta sequence, nothing changed, no weapon
+    const TBytes signOn =
+        SignOn("cstrike").Append(UserInfo(2, 9, "\\name\\Kim")).Append(testsupport::MinimalDescriptions());
+    const TBytes playback = TBytes().U8(7).F32(3.0f).U8(15).Append(client.Bytes()).Append(SayText(3, "behind"));
+    const std::string path = folder.File("full-chat.dem");
+    EXPECT_TRUE(demobuilder::SimpleDemo({signOn.Data}, {playback.Data}, 48, "cstrike").WriteFile(path));
+    return path;
+}
+
+std::string Demo(const char* name) { return SharedDemo(name); }
+
+bool Present(const std::string& path) { return std::filesystem::exists(path); }
+
+TEST(ChatCommand, PrintsEachLineWithTimeAndSenderInUtf8) {
+    TTempFolder folder;
+    const std::string path = WritePlainChatDemo(folder);
+    for (const char* mode : {"", "--full"}) {
+        std::vector<std::string> args{"chat", path};
+        if (*mode)
+            args.emplace_back(mode);
+        const TRunResult run = RunCli(args);
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        EXPECT_THAT(run.OutLines(), ElementsAre("00:00:04\tJos\xc3\xa9\tJos\xc3\xa9: hola",
+                                                "00:01:05\tAnn\tgg", "00:01:05\tZed\twp"))
+            << mode;
+    }
+}
+
+TEST(ChatCommand, ChatBehindAClientDataNeedsFullDecoding) {
+    TTempFolder folder;
+    const std::string path = WriteFullOnlyChatDemo(folder);
+    const TRunResult plain = RunCli({"chat", path});
+    ASSERT_EQ(plain.ExitCode, 0) << plain.Err;
+    EXPECT_EQ(plain.Out, "");
+    const TRunResult full = RunCli({"chat", "--full", path});
+    ASSERT_EQ(full.ExitCode, 0) << full.Err;
+    EXPECT_EQ(full.Out, "00:00:00\tKim\tbehind\n");
+}
+
+TEST(ChatCommand, TheRealMatchShowsItsChatOnlyWithFullDecoding) {
+    const std::string path = Demo("cstrike-de_dust2-name-change.dem");
+    if (!Present(path))
+        GTEST_SKIP() << "shared demos not present";
+    const TRunResult plain = RunCli({"chat", path});
+    ASSERT_EQ(plain.ExitCode, 0) << plain.Err;
+    EXPECT_EQ(plain.Out, "");
+    const TRunResult full = RunCli({"chat", "--full", path});
+    ASSERT_EQ(full.ExitCode, 0) << full.Err;
+    const std::vector<std::string> lines = full.OutLines();
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        // hh:mm:ss, tab, sender, tab, text.
+        ASSERT_GT(line.size(), 9u) << line;
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(line[0])) && line[2] == ':' && line[5] == ':' &&
+                    line[8] == '\t')
+            << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
+    }
+    EXPECT_THAT(full.Out, HasSubstr("#Cstrike_Name_Change"));
+}
+
+TEST(ChatCommand, UsageErrors) {
+    TTempFolder folder;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"chat"},
+                                                 std::vector<std::string>{"chat", folder.File("missing.dem")},
+                                                 std::vector<std::string>{"chat", "--colour", folder.Path()}}) {
+        const TRunResult run = RunCli(args);
+        EXPECT_EQ(run.ExitCode, 2) << args.back();
+        EXPECT_EQ(run.Out, "");
+    }
+}
+
+TEST(FullOption, EventsListTheClientDataWithCamelCaseFields) {
+    const std::string path = Demo("cstrike-de_dust2-name-change.dem");
+    if (!Present(path))
+        GTEST_SKIP() << "shared demos not present";
+    const auto clientData = [](const std::vector<json>& lines) {
+        std::vector<json> found;
+        for (const json& line : OfEvent(lines, "ServerMessage"))
+            if (line["message"]["id"] == 15 && line["message"]["kind"] == "engine")
+                found.push_back(line["message"]);
+        return found;
+    };
+    const TRunResult plain = RunCli({"events", "--max-frames", "400", path});
+    ASSERT_EQ(plain.ExitCode, 0) << plain.Err;
+    EXPECT_TRUE(clientData(JsonLines(plain)).empty());
+
+    const TRunResult full = RunCli({"events", "--full", "--max-frames", "400", path});
+    ASSERT_EQ(full.ExitCode, 0) << full.Err;
+    const std::vector<json> messages = clientData(JsonLines(full));
+    ASSERT_FALSE(messages.empty());
+    bool sawState = false;
+    for (const json& message : messages) {
+        EXPECT_EQ(message["name"], "clientdata");
+        ASSERT_TRUE(message["clientData"].is_object()) << message.dump();
+        ASSERT_TRUE(message["weapons"].is_object()) << message.dump();
+        // The sent fields of the delta, by the game's own field names.
+        sawState = sawState || !message["clientData"].empty();
+    }
+    EXPECT_TRUE(sawState);
+}
+
+TEST(FullOption, InfoListsMoreMessagesAndTheSameGeneralView) {
+    const std::string path = Demo("cstrike-de_dust2-name-change.dem");
+    if (!Present(path))
+        GTEST_SKIP() << "shared demos not present";
+    const TRunResult plain = RunCli({"info", "--json", path});
+    const TRunResult full = RunCli({"info", "--json", "--full", path});
+    ASSERT_EQ(plain.ExitCode, 0) << plain.Err;
+    ASSERT_EQ(full.ExitCode, 0) << full.Err;
+    const json a = json::parse(plain.Out);
+    const json b = json::parse(full.Out);
+    EXPECT_GT(b["allMessages"].size(), a["allMessages"].size());
+    EXPECT_GT(b["messages"].size(), a["messages"].size());
+    EXPECT_EQ(b["general"], a["general"]);
+    EXPECT_EQ(b["errors"], a["errors"]);
+}
+
+TEST(FullOption, LsDetailsReadsEachDemoFully) {
+    TTempFolder folder;
+    for (const char* name : {"cstrike-hltv-cs_assault.dem", "invalid-magic.dem", "valve-c1a0-basic.dem"}) {
+        if (!Present(Demo(name)))
+            GTEST_SKIP() << "shared demos not present";
+        ASSERT_EQ(clitest::Run("/bin/ln", {"-s", Demo(name), folder.File(name)}).ExitCode, 0);
+    }
+    const TRunResult plain = RunCli({"ls", "--details", "--json", folder.Path()});
+    const TRunResult full = RunCli({"ls", "--details", "--full", "--json", folder.Path()});
+    ASSERT_EQ(plain.ExitCode, 0) << plain.Err;
+    ASSERT_EQ(full.ExitCode, 0) << full.Err;
+    json rows = json::parse(full.Out);
+    json plainRows = json::parse(plain.Out);
+    ASSERT_EQ(rows.size(), 3u);
+    // The proxy's recording names its one player past where the plain reading ends the block.
+    EXPECT_EQ(plainRows[0]["players"], 0);
+    EXPECT_EQ(rows[0]["players"], 1);
+    EXPECT_EQ(rows[0]["map"], "cs_assault");
+    EXPECT_EQ(rows[0]["hltv"], "Yes");
+    EXPECT_EQ(rows[1]["error"], "File is not a valid demofile. Magic missing.");
+    rows[0].erase("players");
+    plainRows[0].erase("players");
+    EXPECT_EQ(rows, plainRows);
+}
+
+} // namespace
+} // namespace orvalin::clitest
