@@ -46,6 +46,9 @@ struct TMainFormOptions {
     std::function<int(QDialog& dialog)> RunDialog;
     // Hands an address to the desktop.
     std::function<void(const QUrl& address)> OpenUrl;
+    // Asks for the file to save to (proposed: a suggested path); an empty text when cancelled.
+    std::function<QString(const QString& title, const QString& proposed, const QString& filter)>
+        SaveFileName;
 };
 
 class TMainForm : public QMainWindow {
@@ -107,6 +110,8 @@ public slots:
     void Delete1Click() {}
     void Rename1Click() {}
     void ExtractChat1Click() {}
+    // The Messages tab's "Export Chat...": writes the chat lines of the reading to a chosen file.
+    void bExportChatClick();
     // Game launching: the five modes, the speed items and the frame rate.
     void Play1Click();
     void imedemo1Click();
@@ -168,6 +173,8 @@ private:
     void ShowFilter();
     void ShowErrors(const TViewChangeNote& note);
     void ShowSelectedRow();
+    // "Export Chat..." is enabled while the reading shown has chat lines.
+    void ShowExportChat();
 
     void LoadWindowState();
     void SaveWindowState();

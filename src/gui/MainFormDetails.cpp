@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -60,6 +61,7 @@ void TMainForm::BindDetails()
     View.OnChange = [this](const TViewChangeNote& note) { OnViewChange(note); };
     connect(PageControl1->lwSlots, &QTreeWidget::currentItemChanged, this, &TMainForm::lwSlotsChange);
     connect(PageControl1->cbGmsgList, &QComboBox::activated, this, &TMainForm::cbGmsgListChange);
+    connect(PageControl1->bExportChat, &QPushButton::clicked, this, &TMainForm::bExportChatClick);
 }
 
 void TMainForm::ListView1Change()
@@ -116,6 +118,7 @@ void TMainForm::OnViewChange(const TViewChangeNote& note)
             MessageList->Appended(note.Index);
         else
             MessageList->Reset();
+        ShowExportChat();
         break;
     case TDetailsView::Filter: ShowFilter(); break;
     case TDetailsView::Errors: ShowErrors(note); break;
