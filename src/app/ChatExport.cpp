@@ -66,7 +66,8 @@ std::string ChatText(const std::vector<TChatLine>& lines) {
     return text;
 }
 
-bool WriteChatFile(const std::string& path, const std::vector<TChatLine>& lines, std::string& error) {
+bool WriteChatFile(const std::string& path, const std::vector<TChatLine>& lines,
+                   std::string& error) {
     return WriteFileAtomically(path, ChatText(lines), error);
 }
 

@@ -36,6 +36,7 @@ std::string ChatText(const std::vector<TChatLine>& lines);
 
 // Writes ChatText to the file, replacing it whole. False with the reason when
 // it cannot be written; a file that existed is then left as it was.
-bool WriteChatFile(const std::string& path, const std::vector<TChatLine>& lines, std::string& error);
+bool WriteChatFile(const std::string& path, const std::vector<TChatLine>& lines,
+                   std::string& error);
 
 } // namespace orvalin
