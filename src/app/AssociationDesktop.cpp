@@ -137,6 +137,8 @@ std::string DesktopString(const std::string& text) {
     return escaped;
 }
 
+#ifndef _WIN32 // the files exist on freedesktop.org desktops only
+
 std::string XmlText(const std::string& text) {
     std::string escaped;
     for (char c : text) {
@@ -189,6 +191,8 @@ std::string MimePackageText(const TDesktopFileType& type, const std::string& des
     text += "</mime-info>\n";
     return text;
 }
+
+#endif
 
 } // namespace
 

@@ -1,0 +1,17 @@
+# An imported target over one folder of the host's /usr/include, reached
+# through a link in the build tree so that no other host header is visible.
+function(orvalin_host_headers target folder)
+  if(TARGET ${target})
+    return()
+  endif()
+  if(NOT EXISTS /usr/include/${folder})
+    message(FATAL_ERROR "/usr/include/${folder} is missing: install the Debian package")
+  endif()
+  set(_root ${CMAKE_BINARY_DIR}/host-headers/${folder})
+  file(MAKE_DIRECTORY ${_root})
+  if(NOT EXISTS ${_root}/${folder})
+    file(CREATE_LINK /usr/include/${folder} ${_root}/${folder} SYMBOLIC)
+  endif()
+  add_library(${target} INTERFACE IMPORTED GLOBAL)
+  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${_root})
+endfunction()
