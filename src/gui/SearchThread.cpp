@@ -1,14 +1,16 @@
 #include "gui/SearchThread.h"
 
+#include "platform/PathParts.h"
+
 namespace orvalin {
 
 namespace {
-constexpr char kMaskTail[] = "/*.dem";
+constexpr char kMaskTail[] = "*.dem";
 }
 
 std::string MakeSearchMask(const std::string& folder)
 {
-    return folder + kMaskTail;
+    return folder + PathSeparator + kMaskTail;
 }
 
 TSearchThread::TSearchThread(TAppendDemoRow appendDemoRow, TScanDone scanDone)
@@ -18,8 +20,7 @@ TSearchThread::TSearchThread(TAppendDemoRow appendDemoRow, TScanDone scanDone)
 
 std::string TSearchThread::SearchFolder() const
 {
-    const size_t slash = SearchMask.find_last_of('/');
-    return slash == std::string::npos ? std::string() : SearchMask.substr(0, slash + 1);
+    return FolderPart(SearchMask);
 }
 
 void TSearchThread::Execute()
