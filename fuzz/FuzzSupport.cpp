@@ -1,9 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "demo/FieldVisitor.h"
-#include "game/GameMessage.h"
 #include "game/MessageDecoding.h"
-#include "messages/FullMessageLoop.h"
 
 #include <chrono>
 #include <cstdio>
@@ -72,26 +70,12 @@ void TInputFile::Write(const uint8_t* data, size_t size) {
     }
 }
 
-std::function<void()> InstallDecoding(THLDemoFile& file, TDecoding decoding) {
+void InstallDecoding(THLDemoFile& file, TDecoding decoding) {
     switch (decoding) {
-    case TDecoding::None: file.MessageReader = nullptr; return [] {};
-    case TDecoding::Brief: InstallMessageDecoding(file); return [] {};
-    case TDecoding::Full: break;
+    case TDecoding::None: file.MessageReader = nullptr; break;
+    case TDecoding::Brief: InstallMessageDecoding(file, TDecodingMode::Plain); break;
+    case TDecoding::Full: InstallMessageDecoding(file, TDecodingMode::Full); break;
     }
-    static const TGameMessageFactory createGameMessage =
-        [](const THLDemoServerMessage_39& descriptor, const THLDemoServerMessage& provisional,
-           const std::string& gameDir) -> std::unique_ptr<THLDemoServerMessage> {
-        return CreateGameMessage(descriptor, provisional, gameDir);
-    };
-    // One state per reading, made at its first block once the header is known.
-    auto state = std::make_shared<std::unique_ptr<TFullDecodingState>>();
-    file.MessageReader = [state](THLDemoMacroServerMessage& frame, TMemoryStream& block,
-                                 THLDemoFileReadThread& thread) {
-        if (!*state)
-            *state = std::make_unique<TFullDecodingState>(thread.DemoFile->Header.NetProtocol);
-        ReadMessagesFull(frame, block, thread, createGameMessage, **state);
-    };
-    return [state] { state->reset(); };
 }
 
 uint64_t VisitEverything(const THLDemoFile& file) {
@@ -124,6 +108,13 @@ uint64_t VisitMessage(const THLDemoServerMessage& message) {
 }
 
 size_t ThreadCount() {
+    // The first thread of a process may bring a helper of its own (a
+    // sanitizer's background thread): start one before anything is counted.
+    static const bool warmedUp = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)warmedUp;
     size_t count = 0;
     std::error_code error;
     for (auto it = std::filesystem::directory_iterator("/proc/self/task", error);

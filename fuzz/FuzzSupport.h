@@ -28,10 +28,8 @@ private:
 
 enum class TDecoding : uint8_t { None, Brief, Full };
 
-// Installs the block reader of the choice on the demo file. Full decoding
-// keeps its state per reading: the returned call resets it and must run at
-// every read start (none is needed for the other choices).
-std::function<void()> InstallDecoding(THLDemoFile& file, TDecoding decoding);
+// Installs the block reader of the choice on the demo file.
+void InstallDecoding(THLDemoFile& file, TDecoding decoding);
 
 // Lists every field of every entry, frame and message kept by the demo file
 // (the command line's printers do the same), so that the decoded values are

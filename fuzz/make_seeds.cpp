@@ -136,10 +136,10 @@ std::vector<uint8_t> Shrink(const std::vector<uint8_t>& whole, size_t budget) {
         return whole;
     const uint32_t dirOffset = U32At(whole, 540);
     if (dirOffset < kHeader || dirOffset > whole.size() - 4)
-        return {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(std::min(whole.size(), kShrinkBudget))};
+        return {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(std::min(whole.size(), budget))};
     const uint32_t count = U32At(whole, dirOffset);
     if (count == 0 || count > 1024 || dirOffset + 4 + size_t(count) * kEntry > whole.size())
-        return {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(std::min(whole.size(), kShrinkBudget))};
+        return {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(std::min(whole.size(), budget))};
     TBytes out(std::vector<uint8_t>(whole.begin(), whole.begin() + kHeader));
     std::vector<std::vector<uint8_t>> entries;
     size_t left = budget;

@@ -9,7 +9,8 @@
 //   [-2]  the action (kActions)
 //   [-1]  bits 0-1 decoding (none, brief, full); bit 2 inline instead of
 //         threaded; bit 3 error handlers let the reading go on; bit 4 no
-//         OnServerMessage and OnFrame handlers
+//         OnServerMessage and OnFrame handlers; bit 5 the owner serves runs of
+//         hand-overs as the event loop does (else one at a time)
 // Whatever happens, the reading must end: no deadlock, no thread left behind,
 // no touch of freed memory.
 
@@ -45,6 +46,7 @@ struct TControl {
     bool Inline = false;
     bool GoOnAfterErrors = false;
     bool FewHandlers = false;
+    bool Batched = false;
 };
 
 TControl ControlOf(const uint8_t* data, size_t size) {
@@ -59,6 +61,7 @@ TControl ControlOf(const uint8_t* data, size_t size) {
     control.Inline = (c[3] & 4) != 0;
     control.GoOnAfterErrors = (c[3] & 8) != 0;
     control.FewHandlers = (c[3] & 16) != 0;
+    control.Batched = (c[3] & 32) != 0;
     return control;
 }
 
@@ -87,7 +90,7 @@ public:
 
     void Run() {
         File = std::make_unique<THLDemoFile>(Control.Inline ? TReadMode::Inline : TReadMode::Threaded);
-        ResetDecoding = InstallDecoding(*File, Control.Decoding);
+        InstallDecoding(*File, Control.Decoding);
         Attach(*File);
         Open(Path);
         if (!Control.Inline)
@@ -112,7 +115,7 @@ private:
         size_t handOvers = 0;
         while (File && File->Reading()) {
             const uint32_t seen = queue->Signal.load(std::memory_order_acquire);
-            const size_t ran = ProcessPendingHandOvers();
+            const size_t ran = Control.Batched ? ProcessPendingHandOvers() : queue->RunPending();
             if (ran > 0) {
                 handOvers += ran;
                 if (Control.Where >= EventCount && !Acted && handOvers > Control.Occurrence) {
@@ -175,7 +178,6 @@ private:
         TSession* self = this;
         // Only `self` is used after an action: the lambdas die with the file.
         file.OnReadStart = [self](bool& stop) {
-            self->ResetDecoding();
             self->Presenter.DemoReadStart(stop);
             self->At(ReadStart, &stop);
         };
@@ -229,7 +231,6 @@ private:
     // Declared before the file: a stream handed to ReadStream outlives it.
     std::unique_ptr<TMemoryStream> Memory;
     std::unique_ptr<THLDemoFile> File;
-    std::function<void()> ResetDecoding;
     uint32_t Seen[EventCount] = {};
     bool Acted = false;
     bool Destroyed = false;

@@ -1,8 +1,9 @@
 // Arbitrary bytes as a demo file, read inline with every event attached and
 // the details presenter behind the events. The input's last byte chooses:
-//   bits 0-1  0: through the presenter's own demo file (the window's road,
-//                brief decoding); 1: brief decoding, file stream; 2: full
-//                decoding, file stream; 3: full decoding, memory stream
+//   bits 0-1  0: through the presenter's own demo file (the window's road);
+//             1: brief decoding, file stream; 2: full decoding, file stream;
+//             3: full decoding, memory stream
+//   bit 4     through the presenter: its "Decode all messages" preference
 //   bit 2     the preference "Do not read complete demo data"
 //   bit 3     an OnReadError handler that lets the reading go on
 // A demo file keeps its last byte, so recordings work as seeds unchanged.
@@ -60,6 +61,7 @@ struct TMode {
     unsigned Route;
     bool Partial;
     bool GoOnAfterErrors;
+    bool DecodeAll;
 };
 
 void ExerciseViews(TDemoDetailsPresenter& presenter, TDetailsViewModel& model) {
@@ -74,6 +76,7 @@ void ThroughPresenter(const std::string& path, size_t size, const TMode& mode) {
     TDetailsViewModel model;
     TDemoDetailsPresenter presenter(model, TReadMode::Inline);
     presenter.NotCompleteDemoRead = mode.Partial;
+    presenter.Decoding = mode.DecodeAll ? TDecodingMode::Full : TDecodingMode::Plain;
     TDemoFileEntry entry;
     entry.Name = "input.dem";
     entry.Path = path;
@@ -90,12 +93,9 @@ void Direct(const std::string& path, const uint8_t* data, size_t size, const TMo
     TDetailsViewModel model;
     TDemoDetailsPresenter presenter(model, TReadMode::Inline);
     THLDemoFile file(TReadMode::Inline);
-    const auto resetDecoding = InstallDecoding(file, mode.Route == 1 ? TDecoding::Brief : TDecoding::Full);
+    InstallDecoding(file, mode.Route == 1 ? TDecoding::Brief : TDecoding::Full);
     uint32_t frames = 0;
-    file.OnReadStart = [&](bool& stop) {
-        resetDecoding();
-        presenter.DemoReadStart(stop);
-    };
+    file.OnReadStart = [&](bool& stop) { presenter.DemoReadStart(stop); };
     file.OnReadFinish = [&] { presenter.DemoReadFinish(); };
     file.OnReadError = [&](const std::string& text, bool& stop) {
         presenter.DemoReadError(text, stop);
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TInputFile input("inline");
     input.Write(data, size);
     const uint8_t choice = size > 0 ? data[size - 1] : 0;
-    const TMode mode{choice & 3u, (choice & 4) != 0, (choice & 8) != 0};
+    const TMode mode{choice & 3u, (choice & 4) != 0, (choice & 8) != 0, (choice & 16) != 0};
 
     gLive.store(0);
     gPeak.store(0);

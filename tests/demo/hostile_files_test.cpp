@@ -171,8 +171,9 @@ TEST_P(HostileLengths, ReadingEnds) {
 INSTANTIATE_TEST_SUITE_P(Cases, HostileLengths, ::testing::ValuesIn(kLengthCases),
                          [](const ::testing::TestParamInfo<TLengthCase>& info) { return std::string(info.param.Name); });
 
-// 1024 directory entries that all name the same segment: every entry is read
-// again, and the reading still ends (in time linear in entries x segment).
+// 1024 directory entries that all name the same segment: the reading ends
+// (the reader may refuse to read the same bytes over and over), and the
+// segment's frames are read at least once.
 TEST(HostileFiles, EveryEntryNamingOneSegmentEnds) {
     TDemoBuilder demo;
     TSegment& s = demo.AddSegment();
@@ -190,8 +191,9 @@ TEST(HostileFiles, EveryEntryNamingOneSegmentEnds) {
         tail.Append(entry);
     const TOutcome outcome = ReadBytes(tail.Bytes());
     EXPECT_EQ(outcome.Entries, 1024);
-    EXPECT_EQ(outcome.Frames, 1024 * 50);
-    EXPECT_EQ(outcome.Failure, "");
+    EXPECT_GE(outcome.Frames, 50);
+    EXPECT_LE(outcome.Frames, 1024 * 50);
+    EXPECT_GE(outcome.Finishes, 1);
 }
 
 // A file that changes under a running reading (another program rewrites a

@@ -69,6 +69,13 @@ private:
 };
 
 inline size_t ThreadCount() {
+    // The first thread of a process may bring a helper of its own (the thread
+    // sanitizer's background thread): start one before anything is counted.
+    static const bool warmedUp = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)warmedUp;
     size_t count = 0;
     std::error_code error;
     for (auto it = std::filesystem::directory_iterator("/proc/self/task", error);
@@ -102,7 +109,9 @@ bool Serve(TKeepGoing keepGoing, TBetween between,
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         const uint32_t seen = queue->Signal.load(std::memory_order_acquire);
-        const size_t ran = ProcessPendingHandOvers();
+        // One hand-over at a time (the event loop's ProcessPendingHandOvers
+        // may serve a whole run of them), so that between() sees each.
+        const size_t ran = queue->RunPending();
         for (size_t i = 0; i < ran; ++i)
             between(++handOvers);
         if (ran == 0 && keepGoing()) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace orvalin {
 namespace {
 
@@ -39,7 +41,9 @@ std::string WriteChatDemo() {
         .U8(76).U8(8).U8(1).String("hello!")
         .U8(1);
     const std::string path =
-        (std::filesystem::temp_directory_path() / "orvalin-full-chat-demo.dem").string();
+        // One file per process: builds in other folders run this test at the same time.
+        (std::filesystem::temp_directory_path() /
+         ("orvalin-full-chat-demo-" + std::to_string(::getpid()) + ".dem")).string();
     EXPECT_TRUE(demobuilder::SimpleDemo({signOn.Data}, {playback.Data}, 48, "cstrike").WriteFile(path));
     return path;
 }

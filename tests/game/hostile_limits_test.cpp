@@ -79,7 +79,7 @@ struct TCost {
 
 // Reads the bytes inline with every event attached and returns what the
 // reading allocated beyond what existed before it.
-TCost ReadCounted(const std::vector<uint8_t>& bytes, std::string* failure = nullptr) {
+TCost ReadCounted(const std::vector<uint8_t>& bytes, TDecodingMode decoding) {
     TMemoryStream stream(bytes);
     gLive.store(0);
     gPeak.store(0);
@@ -87,7 +87,7 @@ TCost ReadCounted(const std::vector<uint8_t>& bytes, std::string* failure = null
     gCounting.store(true);
     {
         THLDemoFile demo(TReadMode::Inline);
-        InstallMessageDecoding(demo);
+        InstallMessageDecoding(demo, decoding);
         size_t events = 0;
         demo.OnReadError = [&](const std::string&, bool& stop) { stop = false; };
         demo.OnHeader = [&](THLDemoHeader&, bool&) { ++events; };
@@ -95,8 +95,6 @@ TCost ReadCounted(const std::vector<uint8_t>& bytes, std::string* failure = null
         demo.OnServerMessage = [&](THLDemoServerMessage&, bool&) { ++events; };
         demo.OnGameMessage = [&](THLDemoServerMessage&, float, bool&) { ++events; };
         demo.ReadStream(&stream);
-        if (failure)
-            *failure = demo.FailureText;
     }
     gCounting.store(false);
     return {gLargest.load(), static_cast<size_t>(std::max<int64_t>(0, gPeak.load()))};
@@ -184,7 +182,10 @@ class ClaimedLengths : public ::testing::TestWithParam<THugeCase> {};
 
 TEST_P(ClaimedLengths, CostInProportionToTheFile) {
     const std::vector<uint8_t> bytes = GetParam().Bytes();
-    ExpectBounded(ReadCounted(bytes), bytes.size());
+    for (TDecodingMode decoding : {TDecodingMode::Plain, TDecodingMode::Full}) {
+        SCOPED_TRACE(decoding == TDecodingMode::Full ? "full decoding" : "plain decoding");
+        ExpectBounded(ReadCounted(bytes, decoding), bytes.size());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClaimedLengths, ::testing::ValuesIn(kHugeCases),
@@ -227,10 +228,13 @@ TEST_P(RecordingCost, InProportionToTheFile) {
     const std::vector<uint8_t> bytes = ReadFile(std::string(ORVALIN_SHARED_DEMOS "/") + GetParam());
     if (bytes.empty())
         GTEST_SKIP() << "shared demos not present";
-    std::string failure;
-    const TCost cost = ReadCounted(bytes, &failure);
-    ExpectBounded(cost, bytes.size());
-    RecordProperty("peak_per_byte", std::to_string(cost.Peak / bytes.size()));
+    for (TDecodingMode decoding : {TDecodingMode::Plain, TDecodingMode::Full}) {
+        SCOPED_TRACE(decoding == TDecodingMode::Full ? "full decoding" : "plain decoding");
+        const TCost cost = ReadCounted(bytes, decoding);
+        ExpectBounded(cost, bytes.size());
+        RecordProperty(decoding == TDecodingMode::Full ? "full_peak_per_byte" : "plain_peak_per_byte",
+                       std::to_string(cost.Peak / bytes.size()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, RecordingCost,
