@@ -323,17 +323,22 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(setup.Select(QStringLiteral("match.dem")));
-        bool visibleMeanwhile = true;
-        bool runningMeanwhile = false;
+        int ticksWhileRunning = 0;
+        bool visibleMeanwhile = false;
         // A timer still fires while the game runs: the event loop is not frozen.
-        QTimer::singleShot(150, &form, [&] {
-            visibleMeanwhile = form.isVisible();
-            runningMeanwhile = form.GameRunning();
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, &form, [&] {
+            if (!form.GameRunning())
+                return;
+            ++ticksWhileRunning;
+            visibleMeanwhile |= form.isVisible();
         });
+        tick.start(20);
         QSignalSpy listed(&form, &TMainForm::ScanFinished);
         form.Play1Click();
+        tick.stop();
         QVERIFY(setup.Game->Recorded());
-        QVERIFY(runningMeanwhile);
+        QVERIFY(ticksWhileRunning > 0);
         QVERIFY(!visibleMeanwhile);
         QVERIFY(form.isVisible());
         QVERIFY(!form.GameRunning());
