@@ -4,6 +4,7 @@
 #include "gui/DetailsPages.h"
 #include "gui/HandOverPump.h"
 #include "gui/MessageListModel.h"
+#include "gui/PlayOnEnter.h"
 #include "gui/SearchThread.h"
 #include "gui/ShellTreeView.h"
 
@@ -143,7 +144,7 @@ void TMainForm::BuildLayout()
             &TMainForm::ListView1ColumnClick);
     connect(ListView1, &QTableWidget::itemSelectionChanged, this, &TMainForm::ListView1Change);
     // Enter on a row plays it, as "&Play" would.
-    connect(ListView1, &QAbstractItemView::activated, this, [this] {
+    PlayOnEnter(ListView1, [this] {
         DemoViewMenuPopup();
         if (Play1->isEnabled())
             Play1Click();

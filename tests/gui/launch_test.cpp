@@ -213,14 +213,26 @@ private slots:
                                                  "-game", "cstrike", "+timedemo", "ov"}));
     }
 
-    void enterOnARowPlaysIt()
+    void enterOnARowPlaysItAndAClickDoesNot()
     {
         TLaunchSetup setup;
         TMainForm& form = setup.Open();
         QVERIFY(setup.Select(QStringLiteral("match.dem")));
+        // Clicks select and read; only the key plays, whatever the desktop counts as activation.
+        const QPoint cell = form.ListView1->visualRect(form.ListView1->model()->index(0, 0)).center();
+        QTest::mouseClick(form.ListView1->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(form.ListView1->viewport(), Qt::LeftButton, {}, cell);
+        QVERIFY(!setup.Game->Recorded());
         QTest::keyClick(form.ListView1, Qt::Key_Return);
         QVERIFY(setup.Game->Recorded());
         QCOMPARE(setup.Arguments().mid(5), (QStringList{"+playdemo", "ov", "1"}));
+
+        // After the game the folder is listed anew, without a selection.
+        QVERIFY(QFile::remove(setup.Root.filePath(QStringLiteral("record.txt"))));
+        QVERIFY(WaitForScan(form));
+        QVERIFY(setup.Select(QStringLiteral("match.dem")));
+        QTest::keyClick(form.ListView1, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(setup.Game->Recorded());
     }
 
     void anExistingCopyIsReplacedAndTheCopyItselfIsNeverDestroyed()
