@@ -11,27 +11,6 @@ namespace orvalin {
 
 namespace {
 
-// The first descriptor announcing the id; nullptr when none does or when the
-// reading was asked to stop during the walk.
-const THLDemoServerMessage_39* FindDescriptor(const THLDemoFileReadThread& thread, uint8_t id) {
-    for (const THLDemoServerMessage* entry : thread.Descriptors) {
-        if (thread.IsTerminated())
-            return nullptr;
-        // Only the block loops append to the list, and only newusermsg objects.
-        const auto* descriptor = static_cast<const THLDemoServerMessage_39*>(entry);
-        if (descriptor->MsgId == id)
-            return descriptor;
-    }
-    return nullptr;
-}
-
-void Raise(THLDemoFileReadThread& thread, THLDemoServerMessage* message, bool attached,
-           void (THLDemoFileReadThread::*raiser)()) {
-    thread.CurrentMessage = message;
-    if (attached)
-        thread.DoSynchronize(raiser);
-}
-
 // The unclaimed-id ending: the provisional message, named with the note, is
 // the block's last message, and no event reports it.
 void EndUnplaced(THLDemoMacroServerMessage& frame, THLDemoServerMessage& provisional) {

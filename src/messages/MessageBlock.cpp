@@ -22,13 +22,15 @@ void Decode(const TServerMessageClass& cls, THLDemoServerMessage& message, TStre
     }
 }
 
+} // namespace
+
 // The first descriptor announcing the id; nullptr when none does or when the
 // reading was asked to stop during the walk.
 const THLDemoServerMessage_39* FindDescriptor(const THLDemoFileReadThread& thread, uint8_t id) {
     for (const THLDemoServerMessage* entry : thread.Descriptors) {
         if (thread.IsTerminated())
             return nullptr;
-        // Only the loop appends to the list, and only newusermsg objects.
+        // Only the block loops append to the list, and only newusermsg objects.
         const auto* descriptor = static_cast<const THLDemoServerMessage_39*>(entry);
         if (descriptor->MsgId == id)
             return descriptor;
@@ -42,8 +44,6 @@ void Raise(THLDemoFileReadThread& thread, THLDemoServerMessage* message, bool at
     if (attached)
         thread.DoSynchronize(raiser);
 }
-
-} // namespace
 
 std::string UnknownMessageNote(uint32_t offset) {
     char digits[16];

@@ -24,6 +24,14 @@ using TGameMessageFactory = std::function<std::unique_ptr<THLDemoServerMessage>(
 // " - unknown message at 0x1a2b".
 std::string UnknownMessageNote(uint32_t offset);
 
+// The steps both block loops share. FindDescriptor: the first descriptor
+// announcing the id; nullptr when none does or when the reading was asked to
+// stop during the walk. Raise: stores the message as the thread's current one
+// and, when the event is attached, runs the raiser on the owner thread.
+const THLDemoServerMessage_39* FindDescriptor(const THLDemoFileReadThread& thread, uint8_t id);
+void Raise(THLDemoFileReadThread& thread, THLDemoServerMessage* message, bool attached,
+           void (THLDemoFileReadThread::*raiser)());
+
 // Replaces the frame's message list by the messages of the block (a memory
 // stream holding exactly the block, at its start). Returns when the block is
 // exhausted, when an unclaimed id or the loop guard ends it, or when the stop
