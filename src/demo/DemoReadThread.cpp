@@ -273,27 +273,25 @@ bool THLDemoFileReadThread::ReadFrames(THLDirectoryEntry& entry) {
     while (stream.Position() < end) {
         SetPosition();
         const int64_t frameStart = stream.Position();
-        CurrentFrame = std::make_unique<THLDemoMacro>();
-        CurrentFrame->FileOffset = static_cast<uint32_t>(frameStart);
+        // The header is read into a local frame; the frame of its type is made
+        // once the type is known (one allocation per frame).
+        THLDemoMacro header;
+        header.FileOffset = static_cast<uint32_t>(frameStart);
         Copy(kFrameHeaderSize, "frame header");
-        CurrentFrame->MacroType = THLDemoReader::ReadByte(CopyStream);
-        CurrentFrame->Time = THLDemoReader::ReadFloat(CopyStream);
-        CurrentFrame->FrameNumber = THLDemoReader::ReadULong(CopyStream);
-        const uint8_t type = CurrentFrame->MacroType;
+        header.MacroType = THLDemoReader::ReadByte(CopyStream);
+        header.Time = THLDemoReader::ReadFloat(CopyStream);
+        header.FrameNumber = THLDemoReader::ReadULong(CopyStream);
+        const uint8_t type = header.MacroType;
         if (type < kFrameTypeNames.size())
-            CurrentFrame->Name = kFrameTypeNames[type];
+            header.Name = kFrameTypeNames[type];
 
         const TFrameReading& reading = type < 10 ? kFrameReadings[type] : kUnknownFrame;
         if (reading.Source == TBodySource::EndSegment) {
-            CurrentFrame.reset();
             CountWalked(frameStart);
             return true;
         }
-        if (reading.Create) {
-            std::unique_ptr<THLDemoMacro> frame = reading.Create();
-            frame->CreateFrom(*CurrentFrame);
-            CurrentFrame = std::move(frame);
-        }
+        CurrentFrame = reading.Create ? reading.Create() : std::make_unique<THLDemoMacro>();
+        CurrentFrame->CreateFrom(header);
         switch (reading.Source) {
         case TBodySource::GameData: {
             auto& frame = static_cast<THLDemoMacroServerMessage&>(*CurrentFrame);

@@ -3,6 +3,7 @@
 // family, each read from a stream with the primitive reads.
 
 #include "demo/FieldVisitor.h"
+#include "demo/RecordHeap.h"
 #include "demo/ServerMessage.h"
 #include "demo/Stream.h"
 
@@ -73,6 +74,9 @@ public:
 
     THLDemoMacro() = default;
     virtual ~THLDemoMacro() = default;
+    // Frames live as long as their reading: cut from the record heap.
+    static void* operator new(size_t size) { return AllocateRecord(size); }
+    static void operator delete(void* frame, size_t size) noexcept { ReleaseRecord(frame, size); }
     // Takes over FileOffset, Name, MacroType, Time and FrameNumber.
     void CreateFrom(const THLDemoMacro& other);
     virtual void ReadBody(TStream& /*stream*/) {}

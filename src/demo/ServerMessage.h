@@ -3,6 +3,7 @@
 // messages of its block; the decoders that fill them live above this layer.
 
 #include "demo/FieldVisitor.h"
+#include "demo/RecordHeap.h"
 #include "demo/Stream.h"
 
 #include <cstdint>
@@ -19,8 +20,13 @@ public:
     THLDemoServerMessage() = default;
     // Every concrete message is made from the provisional one the loop read.
     THLDemoServerMessage(const THLDemoServerMessage&) = default;
+    THLDemoServerMessage(THLDemoServerMessage&&) = default;
     THLDemoServerMessage& operator=(const THLDemoServerMessage&) = default;
+    THLDemoServerMessage& operator=(THLDemoServerMessage&&) = default;
     virtual ~THLDemoServerMessage() = default;
+    // Messages live as long as their frame: cut from the record heap.
+    static void* operator new(size_t size) { return AllocateRecord(size); }
+    static void operator delete(void* message, size_t size) noexcept { ReleaseRecord(message, size); }
 
     // Decodes the body from a stream that stands right after the id byte.
     virtual void ReadFromStream(TStream& /*stream*/) {}

@@ -5,15 +5,6 @@
 
 namespace orvalin {
 
-int64_t TMemoryStream::Read(void* buffer, int64_t count) {
-    if (count <= 0 || Pos >= Size() || Pos < 0)
-        return 0;
-    const int64_t n = std::min(count, Size() - Pos);
-    std::memcpy(buffer, Bytes.data() + Pos, static_cast<size_t>(n));
-    Pos += n;
-    return n;
-}
-
 int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
     switch (origin) {
     case TSeekOrigin::Beginning: Pos = offset; break;

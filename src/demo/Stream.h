@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,24 +13,59 @@ namespace orvalin {
 
 enum class TSeekOrigin { Beginning, Current, End };
 
+class TMemoryStream;
+
 class TStream {
 public:
     virtual ~TStream() = default;
+    // The stream itself when it is a TMemoryStream (null otherwise): the
+    // primitive reads then take its bytes without a virtual call per field.
+    TMemoryStream* AsMemory() const { return Memory; }
     // Copies up to count bytes into buffer; returns how many were delivered.
     virtual int64_t Read(void* buffer, int64_t count) = 0;
     // Moves the position; returns the new position.
     virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
     virtual int64_t Position() const = 0;
     virtual int64_t Size() const = 0;
+
+protected:
+    TStream() = default;
+    explicit TStream(TMemoryStream* self) : Memory(self) {}
+    // A copy reads through its virtual functions; an assignment keeps the
+    // stream's own kind.
+    TStream(const TStream&) {}
+    TStream& operator=(const TStream&) { return *this; }
+
+private:
+    TMemoryStream* Memory = nullptr;
 };
 
 // A stream over bytes held in memory. Used for the copy of a record or block.
 class TMemoryStream final : public TStream {
 public:
-    TMemoryStream() = default;
-    explicit TMemoryStream(std::vector<uint8_t> bytes) : Bytes(std::move(bytes)) {}
+    TMemoryStream() : TStream(this) {}
+    explicit TMemoryStream(std::vector<uint8_t> bytes) : TStream(this), Bytes(std::move(bytes)) {}
+    TMemoryStream(const TMemoryStream& other) : TStream(this), Bytes(other.Bytes), Pos(other.Pos) {}
+    TMemoryStream(TMemoryStream&& other) noexcept : TStream(this), Bytes(std::move(other.Bytes)), Pos(other.Pos) {}
+    TMemoryStream& operator=(const TMemoryStream&) = default;
+    TMemoryStream& operator=(TMemoryStream&&) = default;
 
-    int64_t Read(void* buffer, int64_t count) override;
+    // Defined here so that reads through a TMemoryStream& are inlined.
+    int64_t Read(void* buffer, int64_t count) override {
+        const int64_t size = Size();
+        if (count <= 0 || Pos >= size || Pos < 0)
+            return 0;
+        const int64_t n = count < size - Pos ? count : size - Pos;
+        std::memcpy(buffer, Bytes.data() + Pos, static_cast<size_t>(n));
+        Pos += n;
+        return n;
+    }
+    // The next byte, or -1 (nothing consumed) at or past the end.
+    int NextByte() {
+        if (Pos < 0 || Pos >= Size())
+            return -1;
+        return Bytes[static_cast<size_t>(Pos++)];
+    }
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     int64_t Position() const override { return Pos; }
     int64_t Size() const override { return static_cast<int64_t>(Bytes.size()); }

@@ -24,7 +24,8 @@ std::unique_ptr<THLGameMessage> CreateFromTable(const std::array<THLGameMessageD
                                                 std::string_view name,
                                                 const THLDemoServerMessage& provisional) {
     for (const auto& row : table) {
-        if (name == row.Name) {
+        // The first letters first: most rows differ there, before their length is measured.
+        if (!name.empty() && row.Name[0] == name[0] && name == row.Name) {
             auto message = row.MsgClass();
             message->Name = std::string(name);
             message->Offset = provisional.Offset;

@@ -14,8 +14,8 @@ namespace {
 // The unclaimed-id ending: the provisional message, named with the note, is
 // the block's last message, and no event reports it.
 void EndUnplaced(THLDemoMacroServerMessage& frame, THLDemoServerMessage& provisional) {
-    provisional.Name += UnknownMessageNote(provisional.Offset);
-    frame.Messages.push_back(std::make_unique<THLDemoServerMessage>(provisional));
+    AppendUnknownMessageNote(provisional.Name, provisional.Offset);
+    frame.Messages.push_back(std::make_unique<THLDemoServerMessage>(std::move(provisional)));
 }
 
 } // namespace

@@ -38,6 +38,34 @@ const THLDemoServerMessage_39* FindDescriptor(const THLDemoFileReadThread& threa
     return nullptr;
 }
 
+namespace {
+
+// One mark per byte of a block; blocks of a recording are small, so most get
+// by without an allocation.
+class TStartMarks {
+public:
+    explicit TStartMarks(size_t size) {
+        if (size > kSmallBits)
+            Large.assign(size, false);
+    }
+    void Set(size_t at) {
+        if (Large.empty())
+            Small[at / 64] |= uint64_t{1} << (at % 64);
+        else
+            Large[at] = true;
+    }
+    bool Test(size_t at) const {
+        return Large.empty() ? (Small[at / 64] >> (at % 64)) & 1 : Large[at];
+    }
+
+private:
+    static constexpr size_t kSmallBits = 2048;
+    uint64_t Small[kSmallBits / 64] = {};
+    std::vector<bool> Large;
+};
+
+} // namespace
+
 void Raise(THLDemoFileReadThread& thread, THLDemoServerMessage* message, bool attached,
            void (THLDemoFileReadThread::*raiser)()) {
     thread.CurrentMessage = message;
@@ -45,20 +73,31 @@ void Raise(THLDemoFileReadThread& thread, THLDemoServerMessage* message, bool at
         thread.DoSynchronize(raiser);
 }
 
-std::string UnknownMessageNote(uint32_t offset) {
+void AppendUnknownMessageNote(std::string& name, uint32_t offset) {
     char digits[16];
     const auto result = std::to_chars(digits, digits + sizeof digits, offset, 16);
-    return " - unknown message at 0x" + std::string(digits, result.ptr);
+    // Every block of a recording ends with one: the name grows once.
+    constexpr std::string_view prefix = " - unknown message at 0x";
+    name.reserve(name.size() + prefix.size() + static_cast<size_t>(result.ptr - digits));
+    name.append(prefix).append(digits, result.ptr);
+}
+
+std::string UnknownMessageNote(uint32_t offset) {
+    std::string note;
+    AppendUnknownMessageNote(note, offset);
+    return note;
 }
 
 void ReadMessages(THLDemoMacroServerMessage& frame, TMemoryStream& block,
                   THLDemoFileReadThread& thread, const TGameMessageFactory& createGameMessage) {
     frame.Messages.clear();
+    // A recorded block holds a handful of messages: one allocation for them.
+    frame.Messages.reserve(4);
     THLDemoFile& demo = *thread.DemoFile;
     const int64_t size = block.Size();
     // Where messages of this block started: a body that seeks back onto one of
     // them would otherwise read the same messages forever.
-    std::vector<bool> started(static_cast<size_t>(size), false);
+    TStartMarks started(static_cast<size_t>(size));
     std::string gameDir;
     bool gameDirKnown = false;
 
@@ -66,7 +105,7 @@ void ReadMessages(THLDemoMacroServerMessage& frame, TMemoryStream& block,
         const int64_t start = block.Position();
         if (start < 0)
             return; // moved back before the block's first byte: nothing to read there
-        started[static_cast<size_t>(start)] = true;
+        started.Set(static_cast<size_t>(start));
 
         THLDemoServerMessage provisional;
         provisional.Offset = frame.BlockOffset + static_cast<uint32_t>(start);
@@ -107,8 +146,8 @@ void ReadMessages(THLDemoMacroServerMessage& frame, TMemoryStream& block,
             }
             if (!message) {
                 // Bodies are not self-delimiting: nothing after this id can be placed.
-                provisional.Name += UnknownMessageNote(provisional.Offset);
-                frame.Messages.push_back(std::make_unique<THLDemoServerMessage>(provisional));
+                AppendUnknownMessageNote(provisional.Name, provisional.Offset);
+                frame.Messages.push_back(std::make_unique<THLDemoServerMessage>(std::move(provisional)));
                 return;
             }
             message->ReadFromStream(block);
@@ -124,7 +163,7 @@ void ReadMessages(THLDemoMacroServerMessage& frame, TMemoryStream& block,
             return;
 
         const int64_t next = block.Position();
-        if (next >= 0 && next < size && started[static_cast<size_t>(next)])
+        if (next >= 0 && next < size && started.Test(static_cast<size_t>(next)))
             return;
     }
 }

@@ -23,6 +23,8 @@ using TGameMessageFactory = std::function<std::unique_ptr<THLDemoServerMessage>(
 // The note appended to the name of a message that ends its block unclaimed:
 // " - unknown message at 0x1a2b".
 std::string UnknownMessageNote(uint32_t offset);
+// Appends that note to a message name.
+void AppendUnknownMessageNote(std::string& name, uint32_t offset);
 
 // The steps both block loops share. FindDescriptor: the first descriptor
 // announcing the id; nullptr when none does or when the reading was asked to

@@ -20,6 +20,29 @@ inline void CpuRelax() {
 
 constexpr int kPauseSpins = 200;
 constexpr auto kYieldBudget = std::chrono::microseconds(50);
+// How long the owner keeps serving hand-overs once it runs them: until none
+// came for kBatchIdle, or for kBatchBudget at most.
+constexpr auto kBatchIdle = std::chrono::microseconds(50);
+constexpr auto kBatchBudget = std::chrono::milliseconds(8);
+
+// Spins, then yields, until value differs from seen (true) or for at most
+// limit (false).
+bool SpinUntilChanged(const std::atomic<uint32_t>& value, uint32_t seen,
+                      std::chrono::steady_clock::duration limit) {
+    for (int i = 0; i < kPauseSpins; ++i) {
+        if (value.load(std::memory_order_acquire) != seen)
+            return true;
+        CpuRelax();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (unsigned i = 1;; ++i) {
+        if (value.load(std::memory_order_acquire) != seen)
+            return true;
+        std::this_thread::yield();
+        if (i % 16 == 0 && std::chrono::steady_clock::now() - start > limit)
+            return false;
+    }
+}
 
 } // namespace
 
@@ -83,7 +106,28 @@ std::shared_ptr<THandOverQueue> CurrentHandOverQueue() {
     return mine;
 }
 
-size_t ProcessPendingHandOvers() { return CurrentHandOverQueue()->RunPending(); }
+size_t ProcessPendingHandOvers() {
+    THandOverQueue& queue = *CurrentHandOverQueue();
+    // Read before running, so that a call posted meanwhile changes it.
+    uint32_t seen = queue.Signal.load(std::memory_order_acquire);
+    size_t ran = queue.RunPending();
+    // With one core, waiting here would only keep the worker from running.
+    static const bool cores = std::thread::hardware_concurrency() > 1;
+    if (ran == 0 || !cores)
+        return ran;
+    // A reading hands over one call after another, the next a few microseconds
+    // after the last returned. Serving them here for a moment saves each a trip
+    // through the event loop and a kernel wake-up; the budget keeps the loop
+    // (painting, input) served all the same.
+    const auto start = std::chrono::steady_clock::now();
+    while (SpinUntilChanged(queue.Signal, seen, kBatchIdle)) {
+        seen = queue.Signal.load(std::memory_order_acquire);
+        ran += queue.RunPending();
+        if (std::chrono::steady_clock::now() - start > kBatchBudget)
+            break;
+    }
+    return ran;
+}
 
 void SetHandOverWakeup(std::function<void()> wakeup) {
     CurrentHandOverQueue()->SetWakeup(std::move(wakeup));

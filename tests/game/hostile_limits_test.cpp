@@ -102,10 +102,12 @@ TCost ReadCounted(const std::vector<uint8_t>& bytes, TDecodingMode decoding) {
 
 // The bounds: no block beyond a few times the file, no more than a bounded
 // number of bytes per byte of the file (each byte may become a small object:
-// a frame header of 9 bytes, a message of 1).
+// a frame header of 9 bytes, a message of 1). The slack holds the fixed cost:
+// the blocks frames and messages are cut from (the allocator may reserve up to
+// twice the size of an aligned block).
 constexpr size_t kBlockFactor = 4;
 constexpr size_t kPeakFactor = 256;
-constexpr size_t kSlack = 1 << 20;
+constexpr size_t kSlack = (1 << 20) + 2 * kRecordHeapBlock;
 
 void ExpectBounded(const TCost& cost, size_t fileSize) {
     EXPECT_LE(cost.Largest, kBlockFactor * fileSize + kSlack) << "file of " << fileSize << " bytes";
@@ -253,7 +255,10 @@ INSTANTIATE_TEST_SUITE_P(Shared, RecordingCost,
 
 #ifndef ORVALIN_SANITIZED
 // Counts every allocation of this test program (sizes as the allocator
-// rounds them). Aligned forms keep the library's own pairs.
+// rounds them), the aligned forms (the blocks records are cut from) included.
+// GCC takes the malloc/free pairs below for mismatched new/delete.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t size) {
     void* p = std::malloc(size == 0 ? 1 : size);
     if (!p)
@@ -280,4 +285,15 @@ void operator delete(void* p, size_t) noexcept { operator delete(p); }
 void operator delete[](void* p, size_t) noexcept { operator delete(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+void* operator new(size_t size, std::align_val_t align) {
+    const auto alignment = static_cast<size_t>(align);
+    void* p = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    if (!p)
+        throw std::bad_alloc();
+    Allocated(malloc_usable_size(p));
+    return p;
+}
+void operator delete(void* p, std::align_val_t) noexcept { operator delete(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { operator delete(p); }
+#pragma GCC diagnostic pop
 #endif

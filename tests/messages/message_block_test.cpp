@@ -256,6 +256,14 @@ TEST_F(MessageBlock, LoopGuardEndsABlockThatWouldReReadItself) {
     EXPECT_LT(EndPosition, 0);
 }
 
+TEST_F(MessageBlock, LoopGuardHoldsInLongBlocks) {
+    Read(TBytes().Append(NewUserMsg(70, 255, "HudText")));
+    // past the first 2048 bytes, where the marks move to the heap
+    Read(TBytes().Fill(3000, 1).U8(70).U8(0));
+    ASSERT_EQ(Names().size(), 3001u);
+    EXPECT_EQ(Names().back(), "HudText");
+}
+
 TEST_F(MessageBlock, OtherBackwardMovesGoOnAsTheArithmeticSays) {
     Read(TBytes().Append(NewUserMsg(70, 255, "HudText")));
     // length 1 after the text "ab": the next message starts at 'a' (0x61)

@@ -1,0 +1,112 @@
+#include "demo/RecordHeap.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+// Sanitizers watch each record on its own: give them the plain heap.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ORVALIN_PLAIN_RECORD_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define ORVALIN_PLAIN_RECORD_HEAP 1
+#endif
+#endif
+
+namespace orvalin {
+
+namespace {
+
+constexpr size_t kBlockSize = kRecordHeapBlock; // one huge page where the system offers them
+constexpr size_t kAlign = 16;
+constexpr size_t kLargest = 4096; // bigger records take the plain heap
+
+// The head of a block: the records still alive in it, plus one while it is the
+// block its thread cuts from. The last release frees the block.
+struct alignas(kAlign) TBlock {
+    std::atomic<size_t> Live{1};
+};
+
+// Blocks are aligned to their size, so a record finds its block by masking
+// its address.
+void* AllocateBlockMemory() {
+    return ::operator new(kBlockSize, std::align_val_t{kBlockSize});
+}
+
+void FreeBlockMemory(void* memory) noexcept {
+    ::operator delete(memory, std::align_val_t{kBlockSize});
+}
+
+void Unreference(TBlock* block) noexcept {
+    if (block->Live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        block->~TBlock();
+        FreeBlockMemory(block);
+    }
+}
+
+// The block the calling thread cuts records from.
+struct TCursor {
+    TBlock* Block = nullptr;
+    size_t Used = 0;
+    ~TCursor() {
+        if (Block)
+            Unreference(Block);
+    }
+};
+thread_local TCursor Cursor;
+
+TBlock* NewBlock() {
+    void* memory = AllocateBlockMemory();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    ::madvise(memory, kBlockSize, MADV_HUGEPAGE); // a hint: fine if refused
+#endif
+    return new (memory) TBlock;
+}
+
+} // namespace
+
+void* AllocateRecord(size_t size) {
+#ifdef ORVALIN_PLAIN_RECORD_HEAP
+    return ::operator new(size);
+#else
+    size = (size + kAlign - 1) & ~(kAlign - 1);
+    if (size > kLargest)
+        return ::operator new(size);
+    TCursor& cursor = Cursor;
+    if (!cursor.Block || cursor.Used + size > kBlockSize) {
+        TBlock* block = NewBlock();
+        if (cursor.Block)
+            Unreference(cursor.Block);
+        cursor.Block = block;
+        cursor.Used = sizeof(TBlock);
+    }
+    cursor.Block->Live.fetch_add(1, std::memory_order_relaxed);
+    void* record = reinterpret_cast<char*>(cursor.Block) + cursor.Used;
+    cursor.Used += size;
+    return record;
+#endif
+}
+
+void ReleaseRecord(void* record, size_t size) noexcept {
+    if (!record)
+        return;
+#ifdef ORVALIN_PLAIN_RECORD_HEAP
+    (void)size;
+    ::operator delete(record);
+#else
+    size = (size + kAlign - 1) & ~(kAlign - 1);
+    if (size > kLargest) {
+        ::operator delete(record);
+        return;
+    }
+    const auto address = reinterpret_cast<uintptr_t>(record);
+    Unreference(reinterpret_cast<TBlock*>(address & ~(uintptr_t{kBlockSize} - 1)));
+#endif
+}
+
+} // namespace orvalin

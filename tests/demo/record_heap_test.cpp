@@ -1,0 +1,71 @@
+// The record heap: frames and messages cut from shared blocks, freed on any
+// thread, in any order.
+
+#include "demo/DemoRecords.h"
+#include "demo/ServerMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orvalin {
+namespace {
+
+// Enough records to fill several blocks.
+constexpr size_t kRecords = 60000;
+const std::string kLongName = "a name too long for the string's own buffer ";
+
+TEST(RecordHeap, RecordsMadeOnOneThreadAreFreedOnAnotherInAnyOrder) {
+    std::vector<std::unique_ptr<THLDemoMacro>> frames;
+    std::vector<std::unique_ptr<THLDemoServerMessage>> messages;
+    std::thread maker([&] {
+        for (size_t i = 0; i < kRecords; ++i) {
+            auto frame = i % 3 == 0 ? std::unique_ptr<THLDemoMacro>(std::make_unique<THLDemoMacro_6>())
+                                    : std::make_unique<THLDemoMacro>();
+            frame->FrameNumber = static_cast<uint32_t>(i);
+            frames.push_back(std::move(frame));
+            auto message = std::make_unique<THLDemoServerMessage>();
+            message->Name = kLongName + std::to_string(i);
+            messages.push_back(std::move(message));
+        }
+    });
+    maker.join(); // the maker's thread has ended: its last block lives on in its records
+    for (size_t i = 0; i < kRecords; ++i) {
+        ASSERT_EQ(frames[i]->FrameNumber, i);
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(frames[i].get()) % alignof(std::max_align_t), 0u);
+        ASSERT_EQ(messages[i]->Name, kLongName + std::to_string(i));
+    }
+    // Every second one first, then the rest from the back.
+    for (size_t i = 0; i < kRecords; i += 2) {
+        frames[i].reset();
+        messages[i].reset();
+    }
+    while (!frames.empty()) {
+        frames.pop_back();
+        messages.pop_back();
+    }
+}
+
+TEST(RecordHeap, ThreadsCutRecordsAtTheSameTime) {
+    std::vector<std::vector<std::unique_ptr<THLDemoServerMessage>>> kept(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < kept.size(); ++t)
+        threads.emplace_back([&kept, t] {
+            for (uint32_t i = 0; i < kRecords / 4; ++i) {
+                kept[t].push_back(std::make_unique<THLDemoServerMessage>());
+                kept[t].back()->Offset = i;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (auto& list : kept)
+        for (uint32_t i = 0; i < list.size(); ++i)
+            ASSERT_EQ(list[i]->Offset, i);
+}
+
+} // namespace
+} // namespace orvalin
