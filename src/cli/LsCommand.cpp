@@ -28,6 +28,7 @@ struct TLsOptions {
     bool Json = false;
     bool Full = false;  // with --details: decode every message of each block
     int SortColumn = 0; // as a click on the list's column header
+    unsigned Jobs = 0;  // demos read at once with --details; 0: one per core
 };
 
 // The list's columns by caption, as --sort takes them.
@@ -48,8 +49,8 @@ TDemoRowDetails ReadDetails(TReadDemoRowDetails read, const TDemoListRow& row) {
     }
 }
 
-// Reads the demos on every core; a progress line goes to stderr when it is a terminal.
-void ReadAllDetails(std::vector<TLsRow>& rows, TReadDemoRowDetails read) {
+// Reads the demos on jobs threads (0: every core); a progress line goes to stderr when it is a terminal.
+void ReadAllDetails(std::vector<TLsRow>& rows, TReadDemoRowDetails read, unsigned jobs) {
     const bool progress = ::isatty(STDERR_FILENO) == 1;
     std::atomic<size_t> next{0};
     std::atomic<size_t> done{0};
@@ -65,8 +66,8 @@ void ReadAllDetails(std::vector<TLsRow>& rows, TReadDemoRowDetails read) {
             }
         }
     };
-    const size_t workers =
-        std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), std::max<size_t>(rows.size(), 1));
+    const unsigned wanted = jobs > 0 ? jobs : std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers = std::min<size_t>(wanted, std::max<size_t>(rows.size(), 1));
     std::vector<std::thread> threads;
     for (size_t i = 1; i < workers; ++i)
         threads.emplace_back(work);
@@ -169,7 +170,7 @@ int RunLs(const TLsOptions& options) {
     for (TDemoListRow& row : list)
         rows.push_back({std::move(row), {}});
     if (options.Details) {
-        ReadAllDetails(rows, read);
+        ReadAllDetails(rows, read, options.Jobs);
         for (TLsRow& item : rows) {
             item.Row.SubItems[TDemoListRow::Hltv] = item.Details.Hltv;
             item.Row.SubItems[TDemoListRow::Game] = item.Details.Game;
@@ -201,6 +202,8 @@ void AddLsCommand(CLI::App& app, int& exitCode) {
                  "Read every demo (in parallel) and fill the HLTV, Game, Server, Map, Duration and Players cells");
     ls->add_flag("--json", options->Json, "Print one JSON array of rows");
     ls->add_flag("--full", options->Full, "With --details, decode every message of each block");
+    ls->add_option("--jobs,-j", options->Jobs, "With --details, read this many demos at once (default: one per core)")
+        ->check(CLI::Range(1u, 256u));
     ls->add_option("--sort", options->SortColumn,
                    "Sort by this column's displayed text, as a click on its header: name (the default), "
                    "size, hltv, game or server")
