@@ -144,8 +144,8 @@ TFileLock::TFileLock(const std::filesystem::path& lockFile) {
 }
 
 TFileLock::~TFileLock() {
-    if (Descriptor >= 0)
-        ::close(Descriptor); // closing drops the lock
+    if (Descriptor != -1)
+        ::close(static_cast<int>(Descriptor)); // closing drops the lock
 }
 
 } // namespace orvalin

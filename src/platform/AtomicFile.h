@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and crash-safe whole-file writes for small per-user files
-// (the settings store, desktop entries). POSIX systems only.
+// (the settings store, desktop entries, exported texts).
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -32,11 +33,12 @@ public:
     TFileLock(const TFileLock&) = delete;
     TFileLock& operator=(const TFileLock&) = delete;
 
-    bool Locked() const { return Descriptor >= 0; }
+    bool Locked() const { return Descriptor != -1; }
     const std::string& Error() const { return Reason; }
 
 private:
-    int Descriptor = -1;
+    // The open lock file: a descriptor, or a handle on Windows; -1 when none.
+    std::intptr_t Descriptor = -1;
     std::string Reason;
 };
 
