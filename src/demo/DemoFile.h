@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,8 +56,12 @@ public:
     int32_t FrameIndex = 0;
     THLDemoServerMessage* CurrentMessage = nullptr;
     float FrameTime = 0;
-    // User-message descriptors announced so far (not owned: frames own them).
-    std::vector<THLDemoServerMessage*> Descriptors;
+    // User-message descriptors announced so far (not owned: frames own them),
+    // and the first of them that announced each id.
+    const std::vector<THLDemoServerMessage*>& Descriptors() const { return DescriptorList; }
+    THLDemoServerMessage* FirstDescriptor(uint8_t id) const { return FirstDescriptorById[id]; }
+    void AddDescriptor(THLDemoServerMessage* descriptor, uint8_t id);
+    void ClearDescriptors();
     // What the message decoder keeps for the whole reading (made by the decoder
     // on first use, dropped with the descriptors when the reading ends).
     std::shared_ptr<void> DecoderState;
@@ -87,6 +92,8 @@ protected:
     void Execute() override;
 
 private:
+    std::vector<THLDemoServerMessage*> DescriptorList;
+    std::array<THLDemoServerMessage*, 256> FirstDescriptorById{};
     friend class THLDemoFile;
     void ReadDemo();
     bool ReadFrames(THLDirectoryEntry& entry);

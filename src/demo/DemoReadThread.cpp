@@ -353,10 +353,21 @@ void THLDemoFileReadThread::HandleTerminate() {
             return; // the handler destroyed the demo file
     }
     file.Stream.reset();
-    Descriptors.clear();
+    ClearDescriptors();
     DecoderState.reset();
     CopyStream = TMemoryStream();
     file.StartPending();
+}
+
+void THLDemoFileReadThread::AddDescriptor(THLDemoServerMessage* descriptor, uint8_t id) {
+    DescriptorList.push_back(descriptor);
+    if (!FirstDescriptorById[id])
+        FirstDescriptorById[id] = descriptor;
+}
+
+void THLDemoFileReadThread::ClearDescriptors() {
+    DescriptorList.clear();
+    FirstDescriptorById.fill(nullptr);
 }
 
 } // namespace orvalin

@@ -16,22 +16,19 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
 
 bool TMemoryStream::CopyFrom(TStream& source, int64_t count) {
     Pos = 0;
-    if (count < 0) {
-        Bytes.clear();
+    Length = 0;
+    if (count < 0)
         return false;
-    }
     // Bound the allocation by what the source can still supply.
     const int64_t available = std::max<int64_t>(0, source.Size() - source.Position());
-    if (count > available) {
-        Bytes.clear();
+    if (count > available)
         return false;
-    }
-    Bytes.resize(static_cast<size_t>(count));
+    if (static_cast<size_t>(count) > Bytes.size())
+        Bytes.resize(static_cast<size_t>(count));
     const int64_t got = count == 0 ? 0 : source.Read(Bytes.data(), count);
-    if (got != count) {
-        Bytes.clear();
+    if (got != count)
         return false;
-    }
+    Length = count;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,12 @@ private:
 class TMemoryStream final : public TStream {
 public:
     TMemoryStream() : TStream(this) {}
-    explicit TMemoryStream(std::vector<uint8_t> bytes) : TStream(this), Bytes(std::move(bytes)) {}
-    TMemoryStream(const TMemoryStream& other) : TStream(this), Bytes(other.Bytes), Pos(other.Pos) {}
-    TMemoryStream(TMemoryStream&& other) noexcept : TStream(this), Bytes(std::move(other.Bytes)), Pos(other.Pos) {}
+    explicit TMemoryStream(std::vector<uint8_t> bytes)
+        : TStream(this), Bytes(std::move(bytes)), Length(static_cast<int64_t>(Bytes.size())) {}
+    TMemoryStream(const TMemoryStream& other)
+        : TStream(this), Bytes(other.Data().begin(), other.Data().end()), Length(other.Length), Pos(other.Pos) {}
+    TMemoryStream(TMemoryStream&& other) noexcept
+        : TStream(this), Bytes(std::move(other.Bytes)), Length(other.Length), Pos(other.Pos) {}
     TMemoryStream& operator=(const TMemoryStream&) = default;
     TMemoryStream& operator=(TMemoryStream&&) = default;
 
@@ -68,7 +72,7 @@ public:
     }
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     int64_t Position() const override { return Pos; }
-    int64_t Size() const override { return static_cast<int64_t>(Bytes.size()); }
+    int64_t Size() const override { return Length; }
 
     // Replaces the content with the next count bytes of source and moves to the
     // start. Fails (returns false, content emptied) when count is negative or
@@ -76,10 +80,14 @@ public:
     // had to deliver consumed.
     bool CopyFrom(TStream& source, int64_t count);
 
-    const std::vector<uint8_t>& Data() const { return Bytes; }
+    std::span<const uint8_t> Data() const { return {Bytes.data(), static_cast<size_t>(Length)}; }
 
 private:
+    // The content is the first Length bytes. A stream that copies one record
+    // after another keeps the memory of the largest: no allocation, and no
+    // bytes cleared only to be overwritten, per record.
     std::vector<uint8_t> Bytes;
+    int64_t Length = 0;
     int64_t Pos = 0;
 };
 

@@ -55,7 +55,9 @@ void ReadMessagesFull(THLDemoMacroServerMessage& frame, TMemoryStream& block,
             frame.Messages.push_back(std::move(message));
             switch (cls->Step) {
             case TDispatchStep::None: break;
-            case TDispatchStep::Descriptor: thread.Descriptors.push_back(stored); break;
+            case TDispatchStep::Descriptor:
+                thread.AddDescriptor(stored, static_cast<THLDemoServerMessage_39*>(stored)->MsgId);
+                break;
             case TDispatchStep::ServerInfo:
                 Raise(thread, stored, static_cast<bool>(demo.OnServerInfo),
                       &THLDemoFileReadThread::DoServerInfo);

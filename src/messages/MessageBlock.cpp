@@ -25,17 +25,12 @@ void Decode(const TServerMessageClass& cls, THLDemoServerMessage& message, TStre
 } // namespace
 
 // The first descriptor announcing the id; nullptr when none does or when the
-// reading was asked to stop during the walk.
+// reading was asked to stop.
 const THLDemoServerMessage_39* FindDescriptor(const THLDemoFileReadThread& thread, uint8_t id) {
-    for (const THLDemoServerMessage* entry : thread.Descriptors) {
-        if (thread.IsTerminated())
-            return nullptr;
-        // Only the block loops append to the list, and only newusermsg objects.
-        const auto* descriptor = static_cast<const THLDemoServerMessage_39*>(entry);
-        if (descriptor->MsgId == id)
-            return descriptor;
-    }
-    return nullptr;
+    if (thread.IsTerminated())
+        return nullptr;
+    // Only the block loops add descriptors, and only newusermsg objects.
+    return static_cast<const THLDemoServerMessage_39*>(thread.FirstDescriptor(id));
 }
 
 namespace {
@@ -120,7 +115,9 @@ void ReadMessages(THLDemoMacroServerMessage& frame, TMemoryStream& block,
             frame.Messages.push_back(std::move(message));
             switch (cls->Step) {
             case TDispatchStep::None: break;
-            case TDispatchStep::Descriptor: thread.Descriptors.push_back(stored); break;
+            case TDispatchStep::Descriptor:
+                thread.AddDescriptor(stored, static_cast<THLDemoServerMessage_39*>(stored)->MsgId);
+                break;
             case TDispatchStep::ServerInfo:
                 Raise(thread, stored, static_cast<bool>(demo.OnServerInfo),
                       &THLDemoFileReadThread::DoServerInfo);

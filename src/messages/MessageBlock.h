@@ -28,7 +28,7 @@ void AppendUnknownMessageNote(std::string& name, uint32_t offset);
 
 // The steps both block loops share. FindDescriptor: the first descriptor
 // announcing the id; nullptr when none does or when the reading was asked to
-// stop during the walk. Raise: stores the message as the thread's current one
+// stop. Raise: stores the message as the thread's current one
 // and, when the event is attached, runs the raiser on the owner thread.
 const THLDemoServerMessage_39* FindDescriptor(const THLDemoFileReadThread& thread, uint8_t id);
 void Raise(THLDemoFileReadThread& thread, THLDemoServerMessage* message, bool attached,

@@ -90,7 +90,7 @@ TEST(MemoryStream, CopyFailsForNegativeCountsAndWhatTheSourceLacks) {
     EXPECT_EQ(copy.Size(), 0);
     EXPECT_EQ(source.Position(), 0);
     EXPECT_TRUE(copy.CopyFrom(source, 3));
-    EXPECT_EQ(copy.Data(), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(std::vector<uint8_t>(copy.Data().begin(), copy.Data().end()), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(copy.Position(), 0);
     EXPECT_EQ(source.Position(), 3);
     // A source beyond its end supplies nothing, not even zero bytes' worth of error.
@@ -167,3 +167,22 @@ TEST(DemoHeader, AGameDirWithoutZeroIsAll264Bytes) {
 }
 
 } // namespace
+
+// A stream that copies one record after another keeps its memory: a shorter
+// record must not show the longer one's bytes past its end.
+TEST(MemoryStream, AShorterCopyShowsNothingOfTheLongerBeforeIt) {
+    auto source = Bytes({1, 2, 3, 4, 5, 6, 7, 8});
+    TMemoryStream copy;
+    ASSERT_TRUE(copy.CopyFrom(source, 6));
+    ASSERT_TRUE(copy.CopyFrom(source, 2));
+    EXPECT_EQ(copy.Size(), 2);
+    EXPECT_EQ(std::vector<uint8_t>(copy.Data().begin(), copy.Data().end()), (std::vector<uint8_t>{7, 8}));
+    copy.Seek(2, TSeekOrigin::Beginning);
+    EXPECT_EQ(copy.NextByte(), -1);
+    EXPECT_EQ(THLDemoReader::ReadULong(copy), 0u);
+    EXPECT_EQ(THLDemoReader::ReadString(copy), "");
+    // A failed copy leaves an empty stream, not the last record.
+    EXPECT_FALSE(copy.CopyFrom(source, 1));
+    EXPECT_EQ(copy.Size(), 0);
+    EXPECT_TRUE(copy.Data().empty());
+}

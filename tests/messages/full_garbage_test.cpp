@@ -58,7 +58,7 @@ TEST(FullGarbage, RandomBlocksEndCleanly) {
         TMemoryStream stream(block);
         ReadMessagesFull(frame, stream, thread, NoUserMessages, state);
         ASSERT_LE(stream.Position(), static_cast<int64_t>(block.size()));
-        thread.Descriptors.clear(); // the frame that owns them goes now
+        thread.ClearDescriptors(); // the frame that owns them goes now
 
     }
 }

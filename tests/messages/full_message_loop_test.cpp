@@ -120,7 +120,7 @@ TEST_F(FullMessageLoop, SignOnBlockKeepsWhatLaterBlocksNeed) {
     EXPECT_EQ(State.MaxClients, 1u);
     EXPECT_TRUE(State.Hltv);
     EXPECT_NE(State.Description("clientdata_t"), nullptr);
-    EXPECT_EQ(Thread.Descriptors.size(), 1u);
+    EXPECT_EQ(Thread.Descriptors().size(), 1u);
 }
 
 TEST_F(FullMessageLoop, PlaybackBlockIsReadToItsEndWithTheUsualEvents) {

@@ -167,7 +167,7 @@ TEST_F(MessageBlock, NewUserMsgAnnouncesUserMessagesForTheRestOfTheReading) {
     EXPECT_EQ(Names(), (TNames{" - unknown message at 0xfa0"}));
 
     Read(TBytes().Append(NewUserMsg(70, 2, "First")).Append(NewUserMsg(70, 1, "Second")).U8(70).U8(9).U8(9).U8(1));
-    EXPECT_EQ(Thread.Descriptors.size(), 2u);
+    EXPECT_EQ(Thread.Descriptors().size(), 2u);
     EXPECT_EQ(Names(), (TNames{"newusermsg", "newusermsg", "First", "nop"}));
 
     // a later block: the first descriptor still decides
@@ -210,11 +210,11 @@ TEST_F(MessageBlock, StopSetBeforeTheCall) {
     EXPECT_EQ(Names(), (TNames{"nop"}));
     EXPECT_EQ(Events, (TNames{"msg:nop"}));
 
-    // a stop seen during the descriptor walk makes a user message unknown
+    // a stop seen at the descriptor lookup makes a user message unknown
     THLDemoServerMessage_39 descriptor;
     descriptor.MsgId = 70;
     descriptor.MsgName = "Say";
-    Thread.Descriptors.push_back(&descriptor);
+    Thread.AddDescriptor(&descriptor, descriptor.MsgId);
     Events.clear();
     Read(TBytes{70, 1});
     EXPECT_EQ(Names(), (TNames{" - unknown message at 0xfa0"}));
