@@ -38,7 +38,7 @@ void ReadMessagesFull(THLDemoMacroServerMessage& frame, TMemoryStream& block,
         THLDemoServerMessage provisional;
         provisional.Offset = frame.BlockOffset + static_cast<uint32_t>(start);
         provisional.Id = THLDemoReader::ReadByte(stream);
-        provisional.Name = ServerMessageName(provisional.Id);
+        provisional.Name.assign(ServerMessageNameView(provisional.Id));
 
         THLDemoServerMessage* stored = nullptr;
         if (const TFullMessageClass* cls = FindFullMessageClass(provisional.Id)) {

@@ -105,7 +105,7 @@ void ReadMessages(THLDemoMacroServerMessage& frame, TMemoryStream& block,
         THLDemoServerMessage provisional;
         provisional.Offset = frame.BlockOffset + static_cast<uint32_t>(start);
         provisional.Id = THLDemoReader::ReadByte(block);
-        provisional.Name = ServerMessageName(provisional.Id);
+        provisional.Name.assign(ServerMessageNameView(provisional.Id));
 
         THLDemoServerMessage* stored = nullptr;
         if (const TServerMessageClass* cls = FindServerMessageClass(provisional.Id)) {

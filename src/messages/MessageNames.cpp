@@ -36,10 +36,19 @@ constexpr std::array<const char*, 101> BuildNames() {
 
 const std::array<const char*, 101> kServerMessageNames = BuildNames();
 
-std::string ServerMessageName(uint8_t id) {
-    if (id < kServerMessageNames.size())
-        return kServerMessageNames[id];
-    return "n/a";
-}
+namespace {
+// The names with their lengths, measured once.
+const std::array<std::string_view, 256> kNameViews = [] {
+    std::array<std::string_view, 256> views;
+    views.fill("n/a");
+    for (size_t id = 0; id < kServerMessageNames.size(); ++id)
+        views[id] = kServerMessageNames[id];
+    return views;
+}();
+} // namespace
+
+std::string_view ServerMessageNameView(uint8_t id) { return kNameViews[id]; }
+
+std::string ServerMessageName(uint8_t id) { return std::string(kNameViews[id]); }
 
 } // namespace orvalin

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace orvalin {
 
@@ -12,5 +13,7 @@ extern const std::array<const char*, 101> kServerMessageNames;
 
 // The table's entry for ids 0 to 100, "n/a" for 101 to 255.
 std::string ServerMessageName(uint8_t id);
+// The same without making a string (the text is static).
+std::string_view ServerMessageNameView(uint8_t id);
 
 } // namespace orvalin
