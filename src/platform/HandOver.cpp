@@ -25,25 +25,6 @@ constexpr auto kYieldBudget = std::chrono::microseconds(50);
 constexpr auto kBatchIdle = std::chrono::microseconds(50);
 constexpr auto kBatchBudget = std::chrono::milliseconds(8);
 
-// Spins, then yields, until value differs from seen (true) or for at most
-// limit (false).
-bool SpinUntilChanged(const std::atomic<uint32_t>& value, uint32_t seen,
-                      std::chrono::steady_clock::duration limit) {
-    for (int i = 0; i < kPauseSpins; ++i) {
-        if (value.load(std::memory_order_acquire) != seen)
-            return true;
-        CpuRelax();
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (unsigned i = 1;; ++i) {
-        if (value.load(std::memory_order_acquire) != seen)
-            return true;
-        std::this_thread::yield();
-        if (i % 16 == 0 && std::chrono::steady_clock::now() - start > limit)
-            return false;
-    }
-}
-
 } // namespace
 
 void THandOverQueue::Bump() {
@@ -73,20 +54,30 @@ std::shared_ptr<THandOver> THandOverQueue::Pop() {
     return std::move(Items[Head++]);
 }
 
-size_t THandOverQueue::RunPending() {
+void THandOver::Run() {
+    Running.fetch_add(1, std::memory_order_relaxed);
+    try {
+        Call(Context);
+    } catch (...) {
+        // Handed back to the worker, which decides what the failure ends.
+        Error = std::current_exception();
+    }
+    Running.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void THandOver::Complete() {
+    Done.fetch_add(1, std::memory_order_release);
+    Done.notify_all();
+}
+
+size_t THandOverQueue::RunPending(std::shared_ptr<THandOver>* last) {
     size_t ran = 0;
     while (std::shared_ptr<THandOver> item = Pop()) {
-        item->Running.fetch_add(1, std::memory_order_relaxed);
-        try {
-            item->Call(item->Context);
-        } catch (...) {
-            // Handed back to the worker, which decides what the failure ends.
-            item->Error = std::current_exception();
-        }
-        item->Running.fetch_sub(1, std::memory_order_relaxed);
-        item->Done.fetch_add(1, std::memory_order_release);
-        item->Done.notify_all();
+        item->Run();
+        item->Complete();
         ++ran;
+        if (last)
+            *last = std::move(item);
     }
     return ran;
 }
@@ -106,25 +97,93 @@ std::shared_ptr<THandOverQueue> CurrentHandOverQueue() {
     return mine;
 }
 
+namespace {
+
+// The owner's side of the direct path: watches one worker's hand-over while
+// serving, and gives it back (Idle) when it stops.
+class TWatch {
+public:
+    ~TWatch() { Release(); }
+    bool Posted() const { return Slot && Slot->State.load(std::memory_order_acquire) == THandOver::Posted; }
+    void Watch(std::shared_ptr<THandOver> slot) {
+        if (slot == Slot)
+            return;
+        Release();
+        Slot = std::move(slot);
+        if (Slot)
+            Slot->State.store(THandOver::Watching, std::memory_order_release);
+    }
+    // Runs the call posted to the watched hand-over; watches on when
+    // keepWatching, else gives it back before the worker learns of the end.
+    void RunPosted(bool keepWatching) {
+        Slot->Run();
+        Slot->State.store(keepWatching ? THandOver::Watching : THandOver::Idle, std::memory_order_release);
+        Slot->Complete();
+        if (!keepWatching)
+            Slot.reset();
+    }
+    // Stops watching. A call posted meanwhile runs first: the worker posted it
+    // here, not to the queue.
+    void Release() {
+        if (!Slot)
+            return;
+        uint32_t watching = THandOver::Watching;
+        if (!Slot->State.compare_exchange_strong(watching, THandOver::Idle, std::memory_order_acq_rel))
+            RunPosted(false);
+        Slot.reset();
+    }
+
+private:
+    std::shared_ptr<THandOver> Slot;
+};
+
+} // namespace
+
 size_t ProcessPendingHandOvers() {
     THandOverQueue& queue = *CurrentHandOverQueue();
     // Read before running, so that a call posted meanwhile changes it.
     uint32_t seen = queue.Signal.load(std::memory_order_acquire);
-    size_t ran = queue.RunPending();
+    std::shared_ptr<THandOver> last;
+    size_t ran = queue.RunPending(&last);
     // With one core, waiting here would only keep the worker from running.
     static const bool cores = std::thread::hardware_concurrency() > 1;
     if (ran == 0 || !cores)
         return ran;
     // A reading hands over one call after another, the next a few microseconds
-    // after the last returned. Serving them here for a moment saves each a trip
-    // through the event loop and a kernel wake-up; the budget keeps the loop
-    // (painting, input) served all the same.
+    // after the last returned. Serving them here for a moment, watching the
+    // worker's hand-over directly, saves each a trip through the queue, the
+    // event loop and a kernel wake-up; the budget keeps the loop (painting,
+    // input) served all the same.
     const auto start = std::chrono::steady_clock::now();
-    while (SpinUntilChanged(queue.Signal, seen, kBatchIdle)) {
-        seen = queue.Signal.load(std::memory_order_acquire);
-        ran += queue.RunPending();
-        if (std::chrono::steady_clock::now() - start > kBatchBudget)
+    TWatch watch;
+    watch.Watch(std::move(last));
+    auto idleSince = start;
+    for (unsigned spins = 0;; ++spins) {
+        const bool withinBudget = std::chrono::steady_clock::now() - start <= kBatchBudget;
+        if (watch.Posted()) {
+            watch.RunPosted(withinBudget);
+            ++ran;
+        } else if (queue.Signal.load(std::memory_order_acquire) != seen) {
+            seen = queue.Signal.load(std::memory_order_acquire);
+            const size_t more = queue.RunPending(&last);
+            ran += more;
+            if (more > 0 && withinBudget)
+                watch.Watch(std::move(last));
+        } else {
+            // Nothing yet: pause, and after a while let others have the core.
+            if (spins < kPauseSpins) {
+                CpuRelax();
+                continue;
+            }
+            std::this_thread::yield();
+            if (spins % 16 == 0 && std::chrono::steady_clock::now() - idleSince > kBatchIdle)
+                break;
+            continue;
+        }
+        if (!withinBudget)
             break;
+        spins = 0;
+        idleSince = std::chrono::steady_clock::now();
     }
     return ran;
 }

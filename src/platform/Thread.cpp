@@ -123,7 +123,8 @@ void TThread::SynchronizeRaw(void (*call)(void*), void* context) {
     slot.Context = context;
     slot.Error = nullptr;
     const uint32_t seen = slot.Done.load(std::memory_order_acquire);
-    shared.Owner->Post(shared.Slot);
+    if (!slot.PostDirect())
+        shared.Owner->Post(shared.Slot);
     SpinThenWait(slot.Done, seen);
     if (shared.AbandonedFlag.load(std::memory_order_acquire))
         throw TThreadAbandoned{};

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -229,31 +232,48 @@ TEST(DemoFileLifetime, OpenDuringAThreadedReadingDeliversTheOldEndFirst) {
 }
 
 // A GUI loop: no wait, hand-overs run when the wakeup hook says they are there.
+// The loop sleeps until the hook wakes it, as a window's loop does: every
+// hand-over must either wake it or be served while it serves the others.
 TEST(DemoFileLifetime, AnEventLoopDrivenByTheWakeupHookSeesTheSameEvents) {
     TDemoBuilder builder;
-    builder.AddSegment().Frame2().GameData({1, 2, 3}).Frame7(1, 2);
+    TSegment& segment = builder.AddSegment();
+    for (int i = 0; i < 200; ++i)
+        segment.Frame2().GameData({1, 2, 3}).Frame7(1, 2);
     std::vector<std::string> streams[2];
     for (TReadMode mode : {TReadMode::Threaded, TReadMode::Inline}) {
-        std::atomic<int> wakeups{0};
-        SetHandOverWakeup([&] { ++wakeups; });
+        std::mutex lock;
+        std::condition_variable woken;
+        int wakeups = 0;
+        SetHandOverWakeup([&] {
+            std::lock_guard guard(lock);
+            ++wakeups;
+            woken.notify_one();
+        });
         THLDemoFile demo(mode);
         TEventLog log;
         log.Attach(demo);
         TMemoryStream stream(builder.Build());
         demo.ReadStream(&stream);
-        while (demo.Reading()) {
-            if (ProcessPendingHandOvers() == 0)
-                std::this_thread::yield();
+        int served = 0;
+        bool lost = false;
+        while (demo.Reading() && !lost) {
+            {
+                std::unique_lock guard(lock);
+                lost = !woken.wait_for(guard, std::chrono::seconds(10), [&] { return wakeups > served; });
+                served = wakeups;
+            }
+            ProcessPendingHandOvers();
         }
         SetHandOverWakeup(nullptr);
+        EXPECT_FALSE(lost) << "a hand-over neither woke the loop nor was served";
         if (mode == TReadMode::Threaded)
-            EXPECT_GE(wakeups.load(), static_cast<int>(log.Lines.size()));
+            EXPECT_GE(wakeups, 1);
         else
-            EXPECT_EQ(wakeups.load(), 0);
+            EXPECT_EQ(wakeups, 0);
         streams[mode == TReadMode::Inline] = log.Lines;
     }
     EXPECT_EQ(streams[0], streams[1]);
-    EXPECT_EQ(streams[0].size(), 8u);
+    EXPECT_EQ(streams[0].size(), 5u + 3 * 200); // five around the reading, three per group
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Lifecycle, ::testing::Values(TReadMode::Threaded, TReadMode::Inline),
