@@ -6,6 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace orvalin;
 
 namespace {
@@ -38,6 +41,49 @@ void BM_HandOverRoundTrip(benchmark::State& state) {
     state.SetItemsProcessed(worker.Calls);
 }
 BENCHMARK(BM_HandOverRoundTrip)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The same with the owner serving from its event loop, as the window does: it
+// watches the worker's hand-over directly while calls keep coming.
+void BM_HandOverServedRoundTrip(benchmark::State& state) {
+    TRoundTrips worker(state, TThreadMode::Threaded);
+    worker.Start();
+    while (!worker.Finished())
+        ProcessPendingHandOvers();
+    worker.WaitFor();
+    state.SetItemsProcessed(worker.Calls);
+}
+BENCHMARK(BM_HandOverServedRoundTrip)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The machine's floor: two threads passing a counter back and forth through
+// two cache lines, spinning. No hand-over can be cheaper than this.
+void BM_BareSpinPingPong(benchmark::State& state) {
+    struct alignas(64) TLine {
+        std::atomic<uint64_t> Value{0};
+    };
+    TLine ping;
+    TLine pong;
+    std::atomic<bool> stop{false};
+    std::thread peer([&] {
+        uint64_t seen = 0;
+        while (!stop.load(std::memory_order_relaxed)) {
+            const uint64_t value = ping.Value.load(std::memory_order_acquire);
+            if (value != seen) {
+                seen = value;
+                pong.Value.store(value, std::memory_order_release);
+            }
+        }
+    });
+    uint64_t round = 0;
+    for (auto _ : state) {
+        ping.Value.store(++round, std::memory_order_release);
+        while (pong.Value.load(std::memory_order_acquire) != round) {
+        }
+    }
+    stop.store(true);
+    peer.join();
+    state.SetItemsProcessed(static_cast<int64_t>(round));
+}
+BENCHMARK(BM_BareSpinPingPong)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_HandOverInline(benchmark::State& state) {
     TRoundTrips worker(state, TThreadMode::Inline);
