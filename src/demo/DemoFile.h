@@ -87,6 +87,9 @@ public:
     void DoServerInfo();
     void DoServerMessage();
     void DoGameMessage();
+    // DoGameMessage, then DoServerMessage unless the first handler destroyed
+    // the demo file.
+    void DoGameAndServerMessage();
 
 protected:
     void Execute() override;

@@ -148,6 +148,13 @@ void THLDemoFileReadThread::DoGameMessage() {
     StopIf(stop);
 }
 
+void THLDemoFileReadThread::DoGameAndServerMessage() {
+    DoGameMessage();
+    if (Abandoned())
+        return;
+    DoServerMessage();
+}
+
 void THLDemoFileReadThread::Execute() {
     try {
         ReadDemo();

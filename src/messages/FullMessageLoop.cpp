@@ -41,6 +41,7 @@ void ReadMessagesFull(THLDemoMacroServerMessage& frame, TMemoryStream& block,
         provisional.Name.assign(ServerMessageNameView(provisional.Id));
 
         THLDemoServerMessage* stored = nullptr;
+        bool userMessage = false; // its events are raised as one pair
         if (const TFullMessageClass* cls = FindFullMessageClass(provisional.Id)) {
             if (provisional.Name.empty() && cls->Name)
                 provisional.Name = cls->Name;
@@ -93,12 +94,13 @@ void ReadMessagesFull(THLDemoMacroServerMessage& frame, TMemoryStream& block,
             }
             stored = message.get();
             frame.Messages.push_back(std::move(message));
-            Raise(thread, stored, static_cast<bool>(demo.OnGameMessage),
-                  &THLDemoFileReadThread::DoGameMessage);
+            RaiseUserMessage(thread, stored);
+            userMessage = true;
         }
 
-        Raise(thread, stored, static_cast<bool>(demo.OnServerMessage),
-              &THLDemoFileReadThread::DoServerMessage);
+        if (!userMessage)
+            Raise(thread, stored, static_cast<bool>(demo.OnServerMessage),
+                  &THLDemoFileReadThread::DoServerMessage);
         if (thread.IsTerminated())
             return;
         // Every body moves forward; one that moved back would repeat messages.

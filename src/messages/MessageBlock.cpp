@@ -68,6 +68,16 @@ void Raise(THLDemoFileReadThread& thread, THLDemoServerMessage* message, bool at
         thread.DoSynchronize(raiser);
 }
 
+void RaiseUserMessage(THLDemoFileReadThread& thread, THLDemoServerMessage* message) {
+    const THLDemoFile& demo = *thread.DemoFile;
+    if (demo.OnGameMessage && demo.OnServerMessage)
+        Raise(thread, message, true, &THLDemoFileReadThread::DoGameAndServerMessage);
+    else if (demo.OnGameMessage)
+        Raise(thread, message, true, &THLDemoFileReadThread::DoGameMessage);
+    else
+        Raise(thread, message, static_cast<bool>(demo.OnServerMessage), &THLDemoFileReadThread::DoServerMessage);
+}
+
 void AppendUnknownMessageNote(std::string& name, uint32_t offset) {
     char digits[16];
     const auto result = std::to_chars(digits, digits + sizeof digits, offset, 16);
@@ -108,6 +118,7 @@ void ReadMessages(THLDemoMacroServerMessage& frame, TMemoryStream& block,
         provisional.Name.assign(ServerMessageNameView(provisional.Id));
 
         THLDemoServerMessage* stored = nullptr;
+        bool userMessage = false; // its events are raised as one pair
         if (const TServerMessageClass* cls = FindServerMessageClass(provisional.Id)) {
             auto message = cls->Create(provisional);
             Decode(*cls, *message, block);
@@ -150,12 +161,13 @@ void ReadMessages(THLDemoMacroServerMessage& frame, TMemoryStream& block,
             message->ReadFromStream(block);
             stored = message.get();
             frame.Messages.push_back(std::move(message));
-            Raise(thread, stored, static_cast<bool>(demo.OnGameMessage),
-                  &THLDemoFileReadThread::DoGameMessage);
+            RaiseUserMessage(thread, stored);
+            userMessage = true;
         }
 
-        Raise(thread, stored, static_cast<bool>(demo.OnServerMessage),
-              &THLDemoFileReadThread::DoServerMessage);
+        if (!userMessage)
+            Raise(thread, stored, static_cast<bool>(demo.OnServerMessage),
+                  &THLDemoFileReadThread::DoServerMessage);
         if (thread.IsTerminated())
             return;
 

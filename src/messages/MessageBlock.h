@@ -33,6 +33,10 @@ void AppendUnknownMessageNote(std::string& name, uint32_t offset);
 const THLDemoServerMessage_39* FindDescriptor(const THLDemoFileReadThread& thread, uint8_t id);
 void Raise(THLDemoFileReadThread& thread, THLDemoServerMessage* message, bool attached,
            void (THLDemoFileReadThread::*raiser)());
+// Raises OnGameMessage, then OnServerMessage, for a decoded user message.
+// Nothing of the reading happens between the two, so when both are attached
+// they take one hand-over.
+void RaiseUserMessage(THLDemoFileReadThread& thread, THLDemoServerMessage* message);
 
 // Replaces the frame's message list by the messages of the block (a memory
 // stream holding exactly the block, at its start). Returns when the block is
