@@ -12,6 +12,7 @@
 #include "platform/Thread.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <array>
@@ -72,9 +73,10 @@ public:
     std::string FailureText;
 
     bool IsTerminated() const { return Terminated(); }
-    // Runs a raiser on the owner thread and returns when it has run. After it
-    // returns, test IsTerminated before touching DemoFile: a handler may have
-    // destroyed it (the call then throws TThreadAbandoned instead).
+    // Runs a raiser on the owner thread (after the batch's waiting events) and
+    // returns when it has run. After it returns, test IsTerminated before
+    // touching DemoFile: a handler may have destroyed it (the call then throws
+    // TThreadAbandoned instead).
     void DoSynchronize(void (THLDemoFileReadThread::*raiser)());
 
     void DoReadStart();
@@ -90,6 +92,11 @@ public:
     // DoGameMessage, then DoServerMessage unless the first handler destroyed
     // the demo file.
     void DoGameAndServerMessage();
+    // Raises a message event of the block being read: stores the message as
+    // CurrentMessage and, when the event is attached, runs the raiser on the
+    // owner thread, at once or with the frame loop's next batch.
+    void RaiseMessage(void (THLDemoFileReadThread::*raiser)(), THLDemoServerMessage* message,
+                      bool attached);
 
 protected:
     void Execute() override;
@@ -99,18 +106,49 @@ private:
     std::array<THLDemoServerMessage*, 256> FirstDescriptorById{};
     friend class THLDemoFile;
     void ReadDemo();
-    bool ReadFrames(THLDirectoryEntry& entry);
+    bool ReadFrames(THLDirectoryEntry& entry, int32_t entryIndex);
     void Report(const char* text);
     void Copy(int64_t count, const char* what);
     void SetPosition();
     void CountWalked(int64_t frameStart);
     void HandleTerminate();
     void StopIf(bool stop);
+    // DoSynchronize without the batch: runs the raiser on the owner thread now.
+    void SynchronizeNow(void (THLDemoFileReadThread::*raiser)());
+    void ListFrame(int32_t entryIndex);
+    void FlushIfDue();
+    void FlushPending();
+    void RunPending();
+    void KeepUnrunFrames();
 
     TMemoryStream CopyStream;
     std::unique_ptr<THLDemoMacro> CurrentFrame;
     // Bytes of the file taken by the frames read so far.
     int64_t WalkedBytes = 0;
+
+    // Threaded, the frame loop hands its events over in batches: the events
+    // of consecutive frames wait here, with what the handlers see of each
+    // (the frame to list, the position, the current message and time), and
+    // run on the owner thread one after the other in one hand-over while the
+    // reading waits. A handler that stops the reading ends the batch there.
+    struct TPendingEvent {
+        void (THLDemoFileReadThread::*Raiser)() = nullptr;
+        THLDemoServerMessage* Message = nullptr;
+        float Time = 0;
+        int64_t Position = 0;
+        std::unique_ptr<THLDemoMacro> Frame; // listed in its entry before Raiser runs
+        int32_t Entry = 0;
+    };
+    bool Batching = false;
+    std::vector<TPendingEvent> Pending;
+    size_t PendingRun = 0;    // entries of Pending run so far
+    size_t PendingEvents = 0; // entries of Pending with a raiser
+    bool HandlerFailed = false; // a handler of a batch threw
+    std::chrono::steady_clock::time_point FirstPendingAt;
+    // Frames of batches that stopped before listing them.
+    std::vector<std::unique_ptr<THLDemoMacro>> UnrunFrames;
+    // Where the reading stands; handlers see it as the demo file's Position.
+    int64_t ReadPosition = 0;
     // The objects of the previous reading, freed once OnReadStart has been
     // handled (handlers may keep them until then).
     std::vector<std::unique_ptr<THLDirectoryEntry>> PreviousEntries;
@@ -167,6 +205,9 @@ public:
     TReadMode Mode;
     // Why the last reading ended early; empty when it completed or was stopped.
     std::string FailureText;
+    // Threaded, the most events of consecutive frames handed over in one go
+    // (1: every event on its own). Set before Open.
+    size_t EventBatch = 256;
 
 private:
     friend class THLDemoFileReadThread;

@@ -5,6 +5,7 @@
 #include "demo/DemoReader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace orvalin {
@@ -14,6 +15,9 @@ namespace {
 constexpr const char* kTooSmall = "Demofile seems too small.";
 constexpr const char* kMagicMissing = "File is not a valid demofile. Magic missing.";
 constexpr const char* kBogusEntryCount = "Bogus number of directory entries.";
+// A batch of events waits no longer than this for more, so that a slow
+// reading still shows its progress as it goes.
+constexpr auto kBatchWait = std::chrono::milliseconds(10);
 
 // Where the body of each known frame type comes from.
 enum class TBodySource {
@@ -64,6 +68,18 @@ THLDemoFileReadThread::~THLDemoFileReadThread() {
 }
 
 void THLDemoFileReadThread::DoSynchronize(void (THLDemoFileReadThread::*raiser)()) {
+    if (Batching && !Pending.empty()) {
+        // After the events still waiting, in the order they were raised.
+        if (PendingEvents++ == 0)
+            FirstPendingAt = std::chrono::steady_clock::now();
+        Pending.push_back({raiser, CurrentMessage, FrameTime, ReadPosition, nullptr, EntryIndex});
+        FlushPending();
+        return;
+    }
+    SynchronizeNow(raiser);
+}
+
+void THLDemoFileReadThread::SynchronizeNow(void (THLDemoFileReadThread::*raiser)()) {
     try {
         Synchronize([this, raiser] { (this->*raiser)(); });
     } catch (const TThreadAbandoned&) {
@@ -156,19 +172,138 @@ void THLDemoFileReadThread::DoGameAndServerMessage() {
 }
 
 void THLDemoFileReadThread::Execute() {
+    std::string failure;
     try {
         ReadDemo();
+        return;
     } catch (const TThreadAbandoned&) {
         throw; // the demo file is gone: touch nothing
     } catch (const std::exception& e) {
-        FailureText = e.what();
+        failure = e.what();
     } catch (...) {
-        FailureText = "the reading failed";
+        failure = "the reading failed";
     }
+    if (HandlerFailed) {
+        FailureText = failure; // a handler of a batch: it saw where the reading stood
+        return;
+    }
+    // Read ahead of its events, the reading failed: the events of what was read
+    // before still arrive, and the failure counts only once they all ran (a
+    // handler may stop the reading, or fail, before it gets there).
+    try {
+        FlushPending();
+    } catch (const TThreadAbandoned&) {
+        throw;
+    } catch (const std::exception& e) {
+        FailureText = e.what();
+        return;
+    }
+    if (Terminated())
+        return;
+    FailureText = failure;
+    if (Batching)
+        DemoFile->Position.store(ReadPosition, std::memory_order_relaxed);
 }
 
 void THLDemoFileReadThread::SetPosition() {
-    DemoFile->Position.store(Stream->Position(), std::memory_order_relaxed);
+    ReadPosition = Stream->Position();
+    if (!Batching)
+        DemoFile->Position.store(ReadPosition, std::memory_order_relaxed);
+}
+
+void THLDemoFileReadThread::RaiseMessage(void (THLDemoFileReadThread::*raiser)(),
+                                         THLDemoServerMessage* message, bool attached) {
+    CurrentMessage = message;
+    if (!attached)
+        return;
+    if (!Batching) {
+        SynchronizeNow(raiser);
+        return;
+    }
+    if (PendingEvents++ == 0)
+        FirstPendingAt = std::chrono::steady_clock::now();
+    Pending.push_back({raiser, message, FrameTime, ReadPosition, nullptr, EntryIndex});
+}
+
+// Appends the frame just read to the entry's frames and raises OnFrame, or
+// queues both behind the batch's waiting events.
+void THLDemoFileReadThread::ListFrame(int32_t entryIndex) {
+    THLDemoFile& file = *DemoFile;
+    const bool raise = static_cast<bool>(file.OnFrame);
+    if (!Batching || (!raise && Pending.empty())) {
+        file.Position.store(ReadPosition, std::memory_order_relaxed);
+        auto& frames = file.Entries[entryIndex]->Frames;
+        frames.push_back(std::move(CurrentFrame));
+        FrameIndex = static_cast<int32_t>(frames.size() - 1);
+        if (raise)
+            SynchronizeNow(&THLDemoFileReadThread::DoFrame);
+        return;
+    }
+    if (raise && PendingEvents++ == 0)
+        FirstPendingAt = std::chrono::steady_clock::now();
+    Pending.push_back({raise ? &THLDemoFileReadThread::DoFrame : nullptr, CurrentMessage, FrameTime,
+                       ReadPosition, std::move(CurrentFrame), entryIndex});
+    FlushIfDue();
+}
+
+void THLDemoFileReadThread::FlushIfDue() {
+    if (PendingEvents >= DemoFile->EventBatch ||
+        (PendingEvents > 0 && std::chrono::steady_clock::now() - FirstPendingAt >= kBatchWait))
+        FlushPending();
+}
+
+// Hands the waiting events over in one go and waits for them.
+void THLDemoFileReadThread::FlushPending() {
+    if (Pending.empty())
+        return;
+    PendingRun = 0;
+    if (PendingEvents == 0) {
+        RunPending(); // frames to list, nothing to raise: no hand-over needed
+    } else {
+        try {
+            SynchronizeNow(&THLDemoFileReadThread::RunPending);
+        } catch (const TThreadAbandoned&) {
+            throw;
+        } catch (...) {
+            HandlerFailed = true;
+            KeepUnrunFrames();
+            throw;
+        }
+    }
+    KeepUnrunFrames();
+}
+
+// On the owner thread: each waiting event as the reading would have raised it
+// at once, until a handler stops the reading or destroys the demo file.
+void THLDemoFileReadThread::RunPending() {
+    THLDemoFile& file = *DemoFile;
+    while (PendingRun < Pending.size()) {
+        TPendingEvent& event = Pending[PendingRun++];
+        file.Position.store(event.Position, std::memory_order_relaxed);
+        EntryIndex = event.Entry;
+        CurrentMessage = event.Message;
+        FrameTime = event.Time;
+        if (event.Frame) {
+            auto& frames = file.Entries[event.Entry]->Frames;
+            frames.push_back(std::move(event.Frame));
+            FrameIndex = static_cast<int32_t>(frames.size() - 1);
+        }
+        if (event.Raiser)
+            (this->*event.Raiser)();
+        if (Abandoned() || Terminated())
+            return;
+    }
+}
+
+// Frames whose events did not run (the reading stopped or failed first) are
+// kept unlisted: their messages may have been handed out.
+void THLDemoFileReadThread::KeepUnrunFrames() {
+    for (size_t i = PendingRun; i < Pending.size(); ++i)
+        if (Pending[i].Frame)
+            UnrunFrames.push_back(std::move(Pending[i].Frame));
+    Pending.clear();
+    PendingRun = 0;
+    PendingEvents = 0;
 }
 
 void THLDemoFileReadThread::Report(const char* text) {
@@ -257,18 +392,25 @@ void THLDemoFileReadThread::ReadDemo() {
             return;
     }
 
+    // Threaded, the events of the frames go over in batches (see Pending).
+    Batching = Mode() == TThreadMode::Threaded && file.EventBatch > 1;
     for (uint32_t i = 0; i < file.EntryCount; ++i) {
         EntryIndex = static_cast<int32_t>(i);
-        if (!ReadFrames(*file.Entries[i]))
+        if (!ReadFrames(*file.Entries[i], EntryIndex))
             return;
     }
+    FlushPending();
+    Batching = false;
+    if (Terminated())
+        return;
+    file.Position.store(ReadPosition, std::memory_order_relaxed);
 
     if (file.OnReadFinish)
         DoSynchronize(&THLDemoFileReadThread::DoReadFinish);
 }
 
 // Reads the frames of one segment; false when the reading was stopped.
-bool THLDemoFileReadThread::ReadFrames(THLDirectoryEntry& entry) {
+bool THLDemoFileReadThread::ReadFrames(THLDirectoryEntry& entry, int32_t entryIndex) {
     THLDemoFile& file = *DemoFile;
     TStream& stream = *Stream;
     // Offset equal to the size is visited: its first header copy then fails.
@@ -334,10 +476,7 @@ bool THLDemoFileReadThread::ReadFrames(THLDirectoryEntry& entry) {
             CountWalked(frameStart);
 
         SetPosition();
-        entry.Frames.push_back(std::move(CurrentFrame));
-        FrameIndex = static_cast<int32_t>(entry.Frames.size() - 1);
-        if (file.OnFrame)
-            DoSynchronize(&THLDemoFileReadThread::DoFrame);
+        ListFrame(entryIndex);
         if (Terminated())
             return false;
     }
@@ -350,6 +489,10 @@ void THLDemoFileReadThread::HandleTerminate() {
     // A frame that was not listed may have handed out messages: keep it.
     if (CurrentFrame)
         file.UnlistedFrames.push_back(std::move(CurrentFrame));
+    KeepUnrunFrames();
+    for (auto& frame : UnrunFrames)
+        file.UnlistedFrames.push_back(std::move(frame));
+    UnrunFrames.clear();
     if (file.OnReadFinish) {
         try {
             DoReadFinish();

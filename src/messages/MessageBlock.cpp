@@ -63,9 +63,7 @@ private:
 
 void Raise(THLDemoFileReadThread& thread, THLDemoServerMessage* message, bool attached,
            void (THLDemoFileReadThread::*raiser)()) {
-    thread.CurrentMessage = message;
-    if (attached)
-        thread.DoSynchronize(raiser);
+    thread.RaiseMessage(raiser, message, attached);
 }
 
 void RaiseUserMessage(THLDemoFileReadThread& thread, THLDemoServerMessage* message) {

@@ -61,6 +61,17 @@ struct TEventLog {
             stop = true;
     }
 
+    // For a test's block reader: reports a line as a message of the block, so
+    // that it takes its place among the events (threaded, the reading runs
+    // ahead of the events it has handed over).
+    static void RaiseLine(THLDemoMacroServerMessage& frame, THLDemoFileReadThread& thread,
+                          std::string line) {
+        frame.Messages.push_back(std::make_unique<THLDemoServerMessage>());
+        frame.Messages.back()->Name = std::move(line);
+        thread.RaiseMessage(&THLDemoFileReadThread::DoServerMessage, frame.Messages.back().get(),
+                            static_cast<bool>(thread.DemoFile->OnServerMessage));
+    }
+
     size_t Count(const std::string& prefix) const {
         size_t n = 0;
         for (const auto& line : Lines)

@@ -44,11 +44,12 @@ TEST_P(ReadingProcedure, RaisesTheEventsOfACompleteReadingInOrder) {
     TDemoBuilder demo;
     demo.AddSegment("LOADING").GameData({1, 2}, 0).LastInSegment();
     demo.AddSegment("Playback").At(0.5f, 1).ClientCommand("+jump").GameData({}).LastInSegment();
-    Demo.MessageReader = [this](THLDemoMacroServerMessage& frame, TMemoryStream& block,
-                                THLDemoFileReadThread& thread) {
-        Log.Lines.push_back("Block " + std::to_string(frame.BlockOffset) + " " +
-                            std::to_string(block.Size()) + " time " +
-                            std::to_string(thread.FrameTime));
+    Demo.MessageReader = [](THLDemoMacroServerMessage& frame, TMemoryStream& block,
+                            THLDemoFileReadThread& thread) {
+        TEventLog::RaiseLine(frame, thread,
+                             "Block " + std::to_string(frame.BlockOffset) + " " +
+                                 std::to_string(block.Size()) + " time " +
+                                 std::to_string(thread.FrameTime));
     };
     Read(demo.Build());
     // LOADING: game data at 544 (9 + 464 + 4 + 2 bytes), type 5 at 1023.
@@ -58,10 +59,10 @@ TEST_P(ReadingProcedure, RaisesTheEventsOfACompleteReadingInOrder) {
         "Header HLDEMO 5 48 c1a0 valve 1591",
         "DirectoryEntry LOADING 544 488",
         "DirectoryEntry Playback 1032 559",
-        "Block 1021 2 time 0.000000",
+        "ServerMessage Block 1021 2 time 0.000000",
         "Frame 0 game data @544",
         "Frame 3 client command @1032",
-        "Block 1582 0 time 0.500000",
+        "ServerMessage Block 1582 0 time 0.500000",
         "Frame 1 game data @1105",
         "ReadFinish",
         "ReadFinish",

@@ -91,10 +91,11 @@ TEST_P(RealDemos, ReadTheSameInThreadedAndInlineMode) {
         TEventLog log;
         log.ErrorStop = false; // read as far as the file goes
         log.Attach(demo);
-        demo.MessageReader = [&log](THLDemoMacroServerMessage& frame, TMemoryStream& block,
-                                    THLDemoFileReadThread&) {
-            log.Lines.push_back("Block " + std::to_string(frame.BlockOffset) + " " +
-                                std::to_string(block.Size()));
+        demo.MessageReader = [](THLDemoMacroServerMessage& frame, TMemoryStream& block,
+                                THLDemoFileReadThread& thread) {
+            TEventLog::RaiseLine(frame, thread,
+                                 "Block " + std::to_string(frame.BlockOffset) + " " +
+                                     std::to_string(block.Size()));
         };
         demo.Open(kDemos + "/" + GetParam().File);
         demo.Thread->WaitFor();

@@ -35,12 +35,14 @@ struct TCase {
     TAction Action;
     TReadMode Mode;
     int Occurrence; // the how-manyth event (or hand-over) of that kind, from 1
+    size_t EventBatch = 0; // events per hand-over when not 0; else the demo file's own
 };
 
 std::string CaseName(const ::testing::TestParamInfo<TCase>& info) {
     const TCase& c = info.param;
     return std::string(kWhereNames[static_cast<int>(c.Where)]) + std::to_string(c.Occurrence) + "_" +
-           kActionNames[static_cast<int>(c.Action)] + (c.Mode == TReadMode::Inline ? "_Inline" : "_Threaded");
+           kActionNames[static_cast<int>(c.Action)] + (c.Mode == TReadMode::Inline ? "_Inline" : "_Threaded") +
+           (c.EventBatch ? "_Batch" + std::to_string(c.EventBatch) : "");
 }
 
 class TInterruptedReading {
@@ -52,6 +54,8 @@ public:
     // owner loop ran into its deadline.
     bool Run() {
         File = std::make_unique<THLDemoFile>(Case.Mode);
+        if (Case.EventBatch)
+            File->EventBatch = Case.EventBatch;
         InstallMessageDecoding(*File);
         Attach();
         File->Open(First);
@@ -207,10 +211,14 @@ std::vector<TCase> AllCases() {
                     if (occurrence == 1 || where >= static_cast<int>(TWhere::DirectoryEntry))
                         cases.push_back({static_cast<TWhere>(where), static_cast<TAction>(action), mode, occurrence});
     }
-    // Between hand-overs only a threaded reading has an owner loop.
-    for (int action : {0, 1, 2})
-        for (int handOvers : {1, 4, 12})
+    // Between hand-overs only a threaded reading has an owner loop. Its frames'
+    // events go over in batches; one event per hand-over gives more points.
+    for (int action : {0, 1, 2}) {
+        for (int handOvers : {1, 4})
             cases.push_back({TWhere::Between, static_cast<TAction>(action), TReadMode::Threaded, handOvers});
+        for (int handOvers : {1, 4, 12})
+            cases.push_back({TWhere::Between, static_cast<TAction>(action), TReadMode::Threaded, handOvers, 1});
+    }
     return cases;
 }
 
