@@ -16,7 +16,7 @@ namespace orvalin {
 struct TChatLine {
     std::string Time;   // the frame time as the log shows it, "hh:mm:ss"
     std::string Sender; // the name of the sender's player number, as the log names players
-    std::string Text;   // the line text of the log's row
+    std::string Text;   // what was said (a format code of the game's texts written out)
 };
 
 // The chat line of a decoded SayText (the exact name) at the frame time; none

@@ -33,7 +33,7 @@ std::unique_ptr<THLGameMessage> CreateCstrikeMessage(std::string_view name,
 }
 
 void gmsgHudText::ReadFromStream(TStream& stream) {
-    ReadLengthPrefixedText(stream, *this, Index, Text);
+    ReadLengthPrefixedText(stream, *this, Index, Text, &Params);
 }
 
 void gmsgHudText::VisitFields(TFieldVisitor& visitor) const {

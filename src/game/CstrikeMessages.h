@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvalin::cstrike {
 
@@ -16,6 +17,8 @@ class gmsgHudText : public THLGameMessage {
 public:
     uint8_t Index = 0;
     std::string Text;
+    // The texts after Text inside the body: the arguments of a format code.
+    std::vector<std::string> Params;
     void ReadFromStream(TStream& stream) override;
     const char* Decoder() const override { return "cstrike"; }
     void VisitFields(TFieldVisitor& visitor) const override;

@@ -2,10 +2,30 @@
 
 #include "demo/DemoReader.h"
 
+#include <algorithm>
+
 namespace orvalin {
 
+namespace {
+
+// The zero-ended texts between here and end (a text cut at end still counts).
+void ReadParams(TStream& stream, int64_t end, std::vector<std::string>& params) {
+    end = std::min(end, stream.Size());
+    while (stream.Position() < end) {
+        std::string& param = params.emplace_back();
+        while (stream.Position() < end) {
+            const char c = static_cast<char>(THLDemoReader::ReadByte(stream));
+            if (c == 0)
+                break;
+            param.push_back(c);
+        }
+    }
+}
+
+} // namespace
+
 void ReadLengthPrefixedText(TStream& stream, THLGameMessage& message, uint8_t& index,
-                            std::string& text) {
+                            std::string& text, std::vector<std::string>* params) {
     message.MsgLength = THLDemoReader::ReadByte(stream);
     // Where the announced body ends: the move below always lands there.
     const int64_t bodyEnd = stream.Position() + message.MsgLength;
@@ -31,6 +51,12 @@ void ReadLengthPrefixedText(TStream& stream, THLGameMessage& message, uint8_t& i
     // 2 counts the index byte and the text's zero byte; the amount may be negative.
     const int64_t amount = static_cast<int64_t>(message.MsgLength) -
                            (static_cast<int64_t>(text.size()) + 2);
+    if (params) {
+        params->clear();
+        const int64_t from = stream.Position();
+        ReadParams(stream, bodyEnd, *params);
+        stream.Seek(from, TSeekOrigin::Beginning);
+    }
     SkipBytes(stream, static_cast<int32_t>(amount));
 }
 

@@ -9,13 +9,17 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvalin {
 
 // A length byte (into MsgLength), an index byte, a text, then a move to
-// MsgLength bytes after the length byte.
+// MsgLength bytes after the length byte. With params, the texts that follow
+// the first one inside the body are kept there (a format code's arguments:
+// "#Cstrike_Chat_All" is followed by the sender's name and what was said);
+// the stream ends where it would without them.
 void ReadLengthPrefixedText(TStream& stream, THLGameMessage& message, uint8_t& index,
-                            std::string& text);
+                            std::string& text, std::vector<std::string>* params = nullptr);
 
 // A table lookup shared by both units: the first row whose name equals name
 // exactly, made zero-filled, with Name set and Offset and Id taken over.

@@ -61,6 +61,42 @@ TEST(ChatLine, OnlySayTextMakesALineAndTheSenderIsNamedAsTheLogNamesPlayers) {
     EXPECT_EQ(Describe(MakeChatLine(generic, 1, server)), "none");
 }
 
+// Today's Counter-Strike: a code of the game's texts, then the sender's name and
+// what was said; the line shows what the players saw.
+struct TSaidCase {
+    const char* Name;
+    const char* Text;
+    std::vector<std::string> Params;
+    const char* Expected;
+};
+
+class ChatLineSaid : public ::testing::TestWithParam<TSaidCase> {};
+
+TEST_P(ChatLineSaid, WritesOutTheGamesFormatCodes) {
+    THLServerEmulation server;
+    server.UpdateUserInfo(0, 30, "\\name\\Alpha");
+    auto message = SayText<cstrike::gmsgSayText>(1, GetParam().Text);
+    message->Params = GetParam().Params;
+    EXPECT_EQ(Describe(MakeChatLine(*message, 3, server)), std::string("00:00:03|Alpha|") + GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ChatLineSaid,
+    ::testing::Values(
+        TSaidCase{"all", "#Cstrike_Chat_All", {"Alpha", "gg wp"}, "gg wp"},
+        TSaidCase{"all_dead", "#Cstrike_Chat_AllDead", {"Alpha", "nice"}, "*DEAD* nice"},
+        TSaidCase{"team_ct", "#Cstrike_Chat_CT", {"Alpha", "rush b"}, "(Counter-Terrorist) rush b"},
+        TSaidCase{"team_t_dead", "#Cstrike_Chat_T_Dead", {"Alpha", "1 left"}, "*DEAD*(Terrorist) 1 left"},
+        TSaidCase{"spectator", "#Cstrike_Chat_Spec", {"Alpha", "hi"}, "(Spectator) hi"},
+        TSaidCase{"name_change", "#Cstrike_Name_Change", {"Alpha", "Beta"}, "* Alpha changed name to Beta"},
+        TSaidCase{"said_nothing", "#Cstrike_Chat_All", {"Alpha"}, ""},
+        TSaidCase{"unknown_code", "#Mod_Chat", {"Alpha", "x"}, "#Mod_Chat Alpha x"},
+        TSaidCase{"code_without_texts", "#Cstrike_Chat_All", {}, "#Cstrike_Chat_All"},
+        // A whole line as older games send it, and text that only looks like a code.
+        TSaidCase{"whole_line", "\x02" "Alpha : hi\n", {}, "\x02" "Alpha : hi\n"},
+        TSaidCase{"not_a_code", "Cstrike_Chat_All", {"Alpha", "x"}, "Cstrike_Chat_All"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 struct TFormatCase {
     const char* Name;
     TChatLine Line;

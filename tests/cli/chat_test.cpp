@@ -121,7 +121,10 @@ TEST(ChatCommand, TheRealMatchShowsItsChatOnlyWithFullDecoding) {
             << line;
         EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
     }
-    EXPECT_THAT(full.Out, HasSubstr("#Cstrike_Name_Change"));
+    // The renames, written out as the players saw them.
+    EXPECT_EQ(full.Out, "00:00:08\tahahahaha\t* Karaul0v changed name to ahahahaha\n"
+                        "00:00:17\t222ahahahaha222\t* ahahahaha changed name to 222ahahahaha222\n"
+                        "00:00:50\t222ahahahaha555\t* 222ahahahaha222 changed name to 222ahahahaha555\n");
 }
 
 TEST(ChatCommand, UsageErrors) {

@@ -121,6 +121,45 @@ INSTANTIATE_TEST_SUITE_P(
         TSkipCase{"deathmsg_reads_its_fields", "cstrike", "DeathMsg", 2, TBytes().Fill(4, 1).String("ak47").U8(9), 9, 0}),
     [](const auto& info) { return std::string(info.param.Label); });
 
+// The texts after the first inside a text body: a format code's arguments.
+// They change nothing of where the stream ends.
+struct TParamsCase {
+    const char* Label;
+    TBytes Body;
+    std::vector<std::string> Params;
+    int64_t StandsAt;
+};
+
+class TextParams : public ::testing::TestWithParam<TParamsCase> {};
+
+TEST_P(TextParams, AreTheTextsUpToTheAnnouncedEnd) {
+    const TParamsCase& c = GetParam();
+    for (const char* gameDir : {"cstrike", "valve"}) {
+        SCOPED_TRACE(gameDir);
+        auto message = CreateGameMessage(Descriptor("SayText"), Provisional(), gameDir);
+        TMemoryStream stream(c.Body.Bytes());
+        message->ReadFromStream(stream);
+        EXPECT_EQ(stream.Position(), c.StandsAt);
+        if (auto* said = dynamic_cast<cstrike::gmsgSayText*>(message.get()))
+            EXPECT_EQ(said->Params, c.Params);
+        else if (auto* said = dynamic_cast<valve::gmsgSayText*>(message.get()))
+            EXPECT_EQ(said->Params, c.Params);
+        else
+            ADD_FAILURE() << "not a SayText decoder";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, TextParams,
+    ::testing::Values(
+        TParamsCase{"chat", TBytes().U8(25).U8(1).String("#Cstrike_Chat_All").String("Al").String("gg").U8(7), {"Al", "gg"}, 26},
+        TParamsCase{"none", TBytes().U8(5).U8(1).String("abc").U8(7), {}, 6},
+        TParamsCase{"empty_text_between", TBytes().U8(7).U8(1).String("ab").String("").String("c").U8(7), {"", "c"}, 8},
+        TParamsCase{"cut_at_the_end", TBytes().U8(7).U8(1).String("ab").Chars("cdef", 4), {"cde"}, 8},
+        TParamsCase{"past_the_block", TBytes().U8(30).U8(1).String("ab").String("cd"), {"cd"}, 31},
+        TParamsCase{"length_shorter_than_text", TBytes().U8(2).U8(1).String("abcdef").String("x"), {}, 3}),
+    [](const auto& info) { return std::string(info.param.Label); });
+
 template <class T> std::unique_ptr<T> DecodeCstrike(const char* name, const TBytes& body) {
     auto message = CreateGameMessage(Descriptor(name), Provisional(), "cstrike");
     TMemoryStream stream(body.Bytes());
