@@ -7,7 +7,9 @@
 #include "demo/Stream.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace orvalin {
 
@@ -35,5 +37,9 @@ public:
     // Lists the fields of the class (not Name, Offset, Id).
     virtual void VisitFields(TFieldVisitor& /*visitor*/) const {}
 };
+
+// The messages of one block, in the record heap with the frame that owns them.
+using TMessageList =
+    std::vector<std::unique_ptr<THLDemoServerMessage>, TRecordAllocator<std::unique_ptr<THLDemoServerMessage>>>;
 
 } // namespace orvalin
