@@ -3,6 +3,7 @@
 // messages of its block; the decoders that fill them live above this layer.
 
 #include "demo/FieldVisitor.h"
+#include "demo/MessageName.h"
 #include "demo/RecordHeap.h"
 #include "demo/Stream.h"
 
@@ -15,7 +16,7 @@ namespace orvalin {
 
 class THLDemoServerMessage {
 public:
-    std::string Name;
+    TMessageName Name;
     uint32_t Offset = 0; // absolute file offset of the id byte
     uint8_t Id = 0;
 
