@@ -8,20 +8,6 @@
 
 namespace orvalin {
 
-TMessageName::TMessageName(const TMessageName& other) {
-    if (other.Owned)
-        Own(other.View(), {});
-    else
-        Refer(other.View());
-}
-
-TMessageName::TMessageName(TMessageName&& other) noexcept
-    : Text(other.Text), Length(other.Length), Owned(other.Owned) {
-    other.Text = "";
-    other.Length = 0;
-    other.Owned = false;
-}
-
 TMessageName& TMessageName::operator=(const TMessageName& other) {
     if (this != &other) {
         if (other.Owned)
@@ -38,9 +24,7 @@ TMessageName& TMessageName::operator=(TMessageName&& other) noexcept {
         Text = other.Text;
         Length = other.Length;
         Owned = other.Owned;
-        other.Text = "";
-        other.Length = 0;
-        other.Owned = false;
+        other.Forget();
     }
     return *this;
 }
@@ -70,12 +54,8 @@ void TMessageName::Own(std::string_view first, std::string_view second) {
     Owned = true;
 }
 
-void TMessageName::Release() noexcept {
-    if (Owned)
-        ReleaseRecord(const_cast<char*>(Text), size_t{Length} + 1);
-    Text = "";
-    Length = 0;
-    Owned = false;
+void TMessageName::ReleaseOwned() noexcept {
+    ReleaseRecord(const_cast<char*>(Text), size_t{Length} + 1);
 }
 
 std::ostream& operator<<(std::ostream& out, const TMessageName& name) {

@@ -18,8 +18,16 @@ public:
     TMessageName(std::string_view text) { Own(text, {}); }
     TMessageName(const char* text) : TMessageName(std::string_view(text)) {}
     TMessageName(const std::string& text) : TMessageName(std::string_view(text)) {}
-    TMessageName(const TMessageName& other);
-    TMessageName(TMessageName&& other) noexcept;
+    // Every message is copied from the provisional one: a referred name is
+    // copied inline.
+    TMessageName(const TMessageName& other) : Text(other.Text), Length(other.Length) {
+        if (other.Owned)
+            Own(other.View(), {});
+    }
+    TMessageName(TMessageName&& other) noexcept
+        : Text(other.Text), Length(other.Length), Owned(other.Owned) {
+        other.Forget();
+    }
     TMessageName& operator=(const TMessageName& other);
     TMessageName& operator=(TMessageName&& other) noexcept;
     ~TMessageName() { Release(); }
@@ -59,7 +67,17 @@ public:
 
 private:
     void Own(std::string_view first, std::string_view second);
-    void Release() noexcept;
+    void Release() noexcept {
+        if (Owned)
+            ReleaseOwned();
+        Forget();
+    }
+    void ReleaseOwned() noexcept;
+    void Forget() noexcept {
+        Text = "";
+        Length = 0;
+        Owned = false;
+    }
 
     const char* Text = "";
     uint32_t Length = 0;
