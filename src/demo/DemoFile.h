@@ -121,6 +121,8 @@ private:
     void RunPending();
     void KeepUnrunFrames();
 
+    // The record or block being read: a copy, or a view of the bytes the
+    // stream holds when they lie whole in its buffer.
     TMemoryStream CopyStream;
     std::unique_ptr<THLDemoMacro> CurrentFrame;
     // Bytes of the file taken by the frames read so far.

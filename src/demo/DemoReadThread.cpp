@@ -313,6 +313,11 @@ void THLDemoFileReadThread::Report(const char* text) {
 }
 
 void THLDemoFileReadThread::Copy(int64_t count, const char* /*what*/) {
+    // Bytes the stream already holds whole are read where they lie.
+    if (const uint8_t* bytes = Stream->TakeInPlace(count)) {
+        CopyStream.View(bytes, count);
+        return;
+    }
     const int64_t at = Stream->Position();
     if (CopyStream.CopyFrom(*Stream, count))
         return;

@@ -89,7 +89,7 @@ class THLDemoMacroServerMessage : public THLDemoMacro {
 public:
     uint32_t BlockOffset = 0; // file offset of the block's first byte
     int32_t BlockLength = 0;
-    std::vector<std::unique_ptr<THLDemoServerMessage>> Messages;
+    TMessageList Messages;
     void VisitFields(TFieldVisitor& visitor) const override;
 };
 

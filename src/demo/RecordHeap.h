@@ -6,6 +6,8 @@
 // every few records) each. Any thread may free a record.
 
 #include <cstddef>
+#include <limits>
+#include <new>
 
 namespace orvalin {
 
@@ -15,5 +17,24 @@ inline constexpr size_t kRecordHeapBlock = 2 * 1024 * 1024;
 
 void* AllocateRecord(size_t size);
 void ReleaseRecord(void* record, size_t size) noexcept;
+
+// For the lists inside records (a frame's messages): their memory is cut
+// from the same blocks as the records that own them.
+template <class T> struct TRecordAllocator {
+    using value_type = T;
+    static_assert(alignof(T) <= 16, "records are 16-byte aligned");
+
+    TRecordAllocator() = default;
+    template <class U> TRecordAllocator(const TRecordAllocator<U>&) noexcept {}
+
+    T* allocate(size_t count) {
+        if (count > std::numeric_limits<size_t>::max() / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T*>(AllocateRecord(count * sizeof(T)));
+    }
+    void deallocate(T* items, size_t count) noexcept { ReleaseRecord(items, count * sizeof(T)); }
+
+    friend bool operator==(const TRecordAllocator&, const TRecordAllocator&) { return true; }
+};
 
 } // namespace orvalin

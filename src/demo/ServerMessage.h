@@ -3,17 +3,20 @@
 // messages of its block; the decoders that fill them live above this layer.
 
 #include "demo/FieldVisitor.h"
+#include "demo/MessageName.h"
 #include "demo/RecordHeap.h"
 #include "demo/Stream.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace orvalin {
 
 class THLDemoServerMessage {
 public:
-    std::string Name;
+    TMessageName Name;
     uint32_t Offset = 0; // absolute file offset of the id byte
     uint8_t Id = 0;
 
@@ -35,5 +38,9 @@ public:
     // Lists the fields of the class (not Name, Offset, Id).
     virtual void VisitFields(TFieldVisitor& /*visitor*/) const {}
 };
+
+// The messages of one block, in the record heap with the frame that owns them.
+using TMessageList =
+    std::vector<std::unique_ptr<THLDemoServerMessage>, TRecordAllocator<std::unique_ptr<THLDemoServerMessage>>>;
 
 } // namespace orvalin

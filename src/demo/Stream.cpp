@@ -15,6 +15,7 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
 }
 
 bool TMemoryStream::CopyFrom(TStream& source, int64_t count) {
+    Base = Bytes.data();
     Pos = 0;
     Length = 0;
     if (count < 0)
@@ -23,8 +24,10 @@ bool TMemoryStream::CopyFrom(TStream& source, int64_t count) {
     const int64_t available = std::max<int64_t>(0, source.Size() - source.Position());
     if (count > available)
         return false;
-    if (static_cast<size_t>(count) > Bytes.size())
+    if (static_cast<size_t>(count) > Bytes.size()) {
         Bytes.resize(static_cast<size_t>(count));
+        Base = Bytes.data();
+    }
     const int64_t got = count == 0 ? 0 : source.Read(Bytes.data(), count);
     if (got != count)
         return false;
@@ -136,6 +139,14 @@ int64_t TFileStream::Read(void* buffer, int64_t count) {
         delivered += n;
     }
     return delivered;
+}
+
+const uint8_t* TFileStream::TakeInPlace(int64_t count) {
+    if (count <= 0 || Pos < BufferStart || count > BufferStart + BufferLength - Pos)
+        return nullptr;
+    const uint8_t* bytes = Buffer.data() + (Pos - BufferStart);
+    Pos += count;
+    return bytes;
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {

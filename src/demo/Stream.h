@@ -28,6 +28,10 @@ public:
     virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
     virtual int64_t Position() const = 0;
     virtual int64_t Size() const = 0;
+    // The next count bytes where the stream already holds them in memory,
+    // consumed; nullptr (nothing consumed) when they would have to be read.
+    // They stay valid until the stream reads, seeks or changes next.
+    virtual const uint8_t* TakeInPlace(int64_t /*count*/) { return nullptr; }
 
 protected:
     TStream() = default;
@@ -41,18 +45,43 @@ private:
     TMemoryStream* Memory = nullptr;
 };
 
-// A stream over bytes held in memory. Used for the copy of a record or block.
+// A stream over bytes held in memory: its own copy of a record or block, or a
+// view of bytes another stream holds.
 class TMemoryStream final : public TStream {
 public:
     TMemoryStream() : TStream(this) {}
     explicit TMemoryStream(std::vector<uint8_t> bytes)
-        : TStream(this), Bytes(std::move(bytes)), Length(static_cast<int64_t>(Bytes.size())) {}
+        : TStream(this), Bytes(std::move(bytes)), Base(Bytes.data()),
+          Length(static_cast<int64_t>(Bytes.size())) {}
+    // A copy owns its bytes, also when the original was a view.
     TMemoryStream(const TMemoryStream& other)
-        : TStream(this), Bytes(other.Data().begin(), other.Data().end()), Length(other.Length), Pos(other.Pos) {}
+        : TStream(this), Bytes(other.Data().begin(), other.Data().end()), Base(Bytes.data()),
+          Length(other.Length), Pos(other.Pos) {}
+    // Moving a vector keeps its memory, so Base stays right for both kinds.
     TMemoryStream(TMemoryStream&& other) noexcept
-        : TStream(this), Bytes(std::move(other.Bytes)), Length(other.Length), Pos(other.Pos) {}
-    TMemoryStream& operator=(const TMemoryStream&) = default;
-    TMemoryStream& operator=(TMemoryStream&&) = default;
+        : TStream(this), Bytes(std::move(other.Bytes)), Base(other.Base), Length(other.Length),
+          Pos(other.Pos) {
+        other.Forget();
+    }
+    TMemoryStream& operator=(const TMemoryStream& other) {
+        if (this != &other) {
+            Bytes.assign(other.Data().begin(), other.Data().end());
+            Base = Bytes.data();
+            Length = other.Length;
+            Pos = other.Pos;
+        }
+        return *this;
+    }
+    TMemoryStream& operator=(TMemoryStream&& other) noexcept {
+        if (this != &other) {
+            Bytes = std::move(other.Bytes);
+            Base = other.Base;
+            Length = other.Length;
+            Pos = other.Pos;
+            other.Forget();
+        }
+        return *this;
+    }
 
     // Defined here so that reads through a TMemoryStream& are inlined.
     int64_t Read(void* buffer, int64_t count) override {
@@ -60,7 +89,7 @@ public:
         if (count <= 0 || Pos >= size || Pos < 0)
             return 0;
         const int64_t n = count < size - Pos ? count : size - Pos;
-        std::memcpy(buffer, Bytes.data() + Pos, static_cast<size_t>(n));
+        std::memcpy(buffer, Base + Pos, static_cast<size_t>(n));
         Pos += n;
         return n;
     }
@@ -68,25 +97,46 @@ public:
     int NextByte() {
         if (Pos < 0 || Pos >= Size())
             return -1;
-        return Bytes[static_cast<size_t>(Pos++)];
+        return Base[Pos++];
     }
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     int64_t Position() const override { return Pos; }
     int64_t Size() const override { return Length; }
+    const uint8_t* TakeInPlace(int64_t count) override {
+        if (count <= 0 || Pos < 0 || Pos > Length || count > Length - Pos)
+            return nullptr;
+        const uint8_t* bytes = Base + Pos;
+        Pos += count;
+        return bytes;
+    }
 
     // Replaces the content with the next count bytes of source and moves to the
     // start. Fails (returns false, content emptied) when count is negative or
     // the source cannot supply count bytes; the source then keeps the bytes it
     // had to deliver consumed.
     bool CopyFrom(TStream& source, int64_t count);
+    // Shows count bytes that someone else holds (they must outlive the view)
+    // and moves to the start; the stream's own memory is kept for later copies.
+    void View(const uint8_t* bytes, int64_t count) {
+        Base = bytes;
+        Length = count;
+        Pos = 0;
+    }
 
-    std::span<const uint8_t> Data() const { return {Bytes.data(), static_cast<size_t>(Length)}; }
+    std::span<const uint8_t> Data() const { return {Base, static_cast<size_t>(Length)}; }
 
 private:
+    void Forget() {
+        Base = nullptr;
+        Length = 0;
+        Pos = 0;
+    }
+
     // The content is the first Length bytes. A stream that copies one record
     // after another keeps the memory of the largest: no allocation, and no
     // bytes cleared only to be overwritten, per record.
     std::vector<uint8_t> Bytes;
+    const uint8_t* Base = nullptr; // Bytes.data(), or the bytes viewed
     int64_t Length = 0;
     int64_t Pos = 0;
 };
@@ -109,6 +159,8 @@ public:
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     int64_t Position() const override { return Pos; }
     int64_t Size() const override { return FileSizeBytes; }
+    // Bytes that lie whole in the read buffer; the others are not read ahead.
+    const uint8_t* TakeInPlace(int64_t count) override;
 
 private:
     bool Fill();

@@ -31,7 +31,7 @@ std::unique_ptr<THLGameMessage> CreateFromTable(const std::array<THLGameMessageD
         // The first letters first: most rows differ there, before their length is measured.
         if (!name.empty() && row.Name[0] == name[0] && name == row.Name) {
             auto message = row.MsgClass();
-            message->Name = std::string(name);
+            message->Name.Refer(row.Name); // the same text, and it outlives every message
             message->Offset = provisional.Offset;
             message->Id = provisional.Id;
             return message;

@@ -31,9 +31,10 @@ std::unique_ptr<THLGameMessage> CreateGameMessage(const THLDemoServerMessage_39&
         message = cstrike::CreateCstrikeMessage(descriptor.MsgName, provisional);
     if (!message)
         message = valve::CreateValveMessage(descriptor.MsgName, provisional);
-    if (!message)
+    if (!message) {
         message = std::make_unique<THLGameMessage>(provisional);
-    message->Name = descriptor.MsgName;
+        message->Name = descriptor.MsgName;
+    }
     message->MsgName = descriptor.MsgName;
     message->MsgSize = descriptor.MsgSize;
     return message;

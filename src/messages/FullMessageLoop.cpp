@@ -38,13 +38,13 @@ void ReadMessagesFull(THLDemoMacroServerMessage& frame, TMemoryStream& block,
         THLDemoServerMessage provisional;
         provisional.Offset = frame.BlockOffset + static_cast<uint32_t>(start);
         provisional.Id = THLDemoReader::ReadByte(stream);
-        provisional.Name.assign(ServerMessageNameView(provisional.Id));
+        provisional.Name.Refer(ServerMessageNameView(provisional.Id));
 
         THLDemoServerMessage* stored = nullptr;
         bool userMessage = false; // its events are raised as one pair
         if (const TFullMessageClass* cls = FindFullMessageClass(provisional.Id)) {
             if (provisional.Name.empty() && cls->Name)
-                provisional.Name = cls->Name;
+                provisional.Name.Refer(cls->Name);
             auto message = cls->Create(provisional);
             TFullReadContext context(stream, stream.Data(), size, state);
             cls->Read(*message, context);

@@ -76,19 +76,22 @@ void RaiseUserMessage(THLDemoFileReadThread& thread, THLDemoServerMessage* messa
         Raise(thread, message, static_cast<bool>(demo.OnServerMessage), &THLDemoFileReadThread::DoServerMessage);
 }
 
-void AppendUnknownMessageNote(std::string& name, uint32_t offset) {
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, offset, 16);
-    // Every block of a recording ends with one: the name grows once.
-    constexpr std::string_view prefix = " - unknown message at 0x";
-    name.reserve(name.size() + prefix.size() + static_cast<size_t>(result.ptr - digits));
-    name.append(prefix).append(digits, result.ptr);
-}
+namespace {
+constexpr std::string_view kUnknownPrefix = " - unknown message at 0x";
+} // namespace
 
 std::string UnknownMessageNote(uint32_t offset) {
-    std::string note;
-    AppendUnknownMessageNote(note, offset);
-    return note;
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, offset, 16);
+    return std::string(kUnknownPrefix).append(digits, result.ptr);
+}
+
+void AppendUnknownMessageNote(TMessageName& name, uint32_t offset) {
+    // Every block of a recording ends with one: the name grows once.
+    char note[kUnknownPrefix.size() + 16];
+    kUnknownPrefix.copy(note, kUnknownPrefix.size());
+    const auto result = std::to_chars(note + kUnknownPrefix.size(), note + sizeof note, offset, 16);
+    name.Append(std::string_view(note, static_cast<size_t>(result.ptr - note)));
 }
 
 void ReadMessages(THLDemoMacroServerMessage& frame, TMemoryStream& block,
@@ -113,7 +116,7 @@ void ReadMessages(THLDemoMacroServerMessage& frame, TMemoryStream& block,
         THLDemoServerMessage provisional;
         provisional.Offset = frame.BlockOffset + static_cast<uint32_t>(start);
         provisional.Id = THLDemoReader::ReadByte(block);
-        provisional.Name.assign(ServerMessageNameView(provisional.Id));
+        provisional.Name.Refer(ServerMessageNameView(provisional.Id));
 
         THLDemoServerMessage* stored = nullptr;
         bool userMessage = false; // its events are raised as one pair

@@ -24,7 +24,7 @@ using TGameMessageFactory = std::function<std::unique_ptr<THLDemoServerMessage>(
 // " - unknown message at 0x1a2b".
 std::string UnknownMessageNote(uint32_t offset);
 // Appends that note to a message name.
-void AppendUnknownMessageNote(std::string& name, uint32_t offset);
+void AppendUnknownMessageNote(TMessageName& name, uint32_t offset);
 
 // The steps both block loops share. FindDescriptor: the first descriptor
 // announcing the id; nullptr when none does or when the reading was asked to

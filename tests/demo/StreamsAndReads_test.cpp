@@ -115,8 +115,9 @@ TEST(FileStream, MatchesTheFileUnderRandomSeeksAndReads) {
     EXPECT_EQ(file.Size(), memory.Size());
     std::mt19937 random(42);
     std::vector<uint8_t> a, b;
+    int taken = 0;
     for (int i = 0; i < 3000; ++i) {
-        switch (random() % 4) {
+        switch (random() % 5) {
         case 0: {
             const int64_t to = static_cast<int64_t>(random() % 210000) - 5000;
             EXPECT_EQ(file.Seek(to, TSeekOrigin::Beginning), memory.Seek(to, TSeekOrigin::Beginning));
@@ -125,6 +126,20 @@ TEST(FileStream, MatchesTheFileUnderRandomSeeksAndReads) {
         case 1: {
             const int64_t by = static_cast<int64_t>(random() % 2000) - 1000;
             EXPECT_EQ(file.Seek(by, TSeekOrigin::Current), memory.Seek(by, TSeekOrigin::Current));
+            break;
+        }
+        case 2: {
+            // In place only when the buffer holds all of it; otherwise nothing moves.
+            const int64_t n = static_cast<int64_t>(random() % 3000) - 10;
+            const int64_t before = file.Position();
+            if (const uint8_t* bytes = file.TakeInPlace(n)) {
+                ++taken;
+                b.assign(static_cast<size_t>(n), 0xAA);
+                ASSERT_EQ(memory.Read(b.data(), n), n) << "step " << i;
+                ASSERT_EQ(std::vector<uint8_t>(bytes, bytes + n), b) << "step " << i;
+            } else {
+                ASSERT_EQ(file.Position(), before) << "step " << i;
+            }
             break;
         }
         default: {
@@ -137,7 +152,9 @@ TEST(FileStream, MatchesTheFileUnderRandomSeeksAndReads) {
         }
         ASSERT_EQ(file.Position(), memory.Position());
     }
+    EXPECT_GT(taken, 100);
     file.Close();
+    EXPECT_EQ(file.TakeInPlace(1), nullptr);
     std::filesystem::remove(path);
     EXPECT_FALSE(file.Open(path));
 }
@@ -185,4 +202,46 @@ TEST(MemoryStream, AShorterCopyShowsNothingOfTheLongerBeforeIt) {
     EXPECT_FALSE(copy.CopyFrom(source, 1));
     EXPECT_EQ(copy.Size(), 0);
     EXPECT_TRUE(copy.Data().empty());
+}
+
+// A view shows the bytes where they lie; copies of it own theirs, and a later
+// copy into the viewing stream goes to its own memory again.
+TEST(MemoryStream, ViewsAndTheirCopies) {
+    std::vector<uint8_t> held{1, 2, 3, 4, 5};
+    TMemoryStream source(held);
+    EXPECT_EQ(source.TakeInPlace(0), nullptr);
+    EXPECT_EQ(source.TakeInPlace(-1), nullptr);
+    EXPECT_EQ(source.TakeInPlace(6), nullptr);
+    EXPECT_EQ(source.Position(), 0);
+    const uint8_t* first = source.TakeInPlace(2);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, source.Data().data());
+    EXPECT_EQ(source.Position(), 2);
+    EXPECT_EQ(source.TakeInPlace(4), nullptr);
+
+    TMemoryStream view;
+    view.View(held.data() + 1, 3);
+    EXPECT_EQ(THLDemoReader::ReadByte(view), 2);
+    EXPECT_EQ(THLDemoReader::ReadWord(view), 0x0403);
+    EXPECT_EQ(THLDemoReader::ReadByte(view), 0); // past the view's end
+    TMemoryStream copy(view);
+    TMemoryStream assigned;
+    assigned = view;
+    held.assign(5, 9);
+    EXPECT_EQ(std::vector<uint8_t>(copy.Data().begin(), copy.Data().end()),
+              (std::vector<uint8_t>{2, 3, 4}));
+    EXPECT_EQ(std::vector<uint8_t>(assigned.Data().begin(), assigned.Data().end()),
+              (std::vector<uint8_t>{2, 3, 4}));
+    EXPECT_EQ(copy.Position(), 3);
+
+    source.Seek(0, TSeekOrigin::Beginning);
+    ASSERT_TRUE(view.CopyFrom(source, 2));
+    source.Seek(0, TSeekOrigin::Beginning);
+    ASSERT_TRUE(view.CopyFrom(source, 1));
+    EXPECT_NE(view.Data().data(), source.Data().data());
+    EXPECT_EQ(view.Data()[0], 1);
+    TMemoryStream moved(std::move(view));
+    EXPECT_EQ(moved.Size(), 1);
+    EXPECT_EQ(view.Size(), 0);
+    EXPECT_EQ(view.NextByte(), -1);
 }

@@ -69,3 +69,36 @@ TEST(RecordHeap, ThreadsCutRecordsAtTheSameTime) {
 
 } // namespace
 } // namespace orvalin
+
+namespace orvalin {
+namespace {
+
+// A frame's message list grows in the record heap, through the largest size
+// it cuts there and beyond it, and goes on another thread.
+TEST(RecordHeap, MessageListsGrowPastTheRecordSizesAndGoElsewhere) {
+    std::vector<std::unique_ptr<THLDemoMacroServerMessage>> frames;
+    std::thread maker([&] {
+        for (size_t f = 0; f < 200; ++f) {
+            auto frame = std::make_unique<THLDemoMacroServerMessage>();
+            const size_t count = f * f % 1500; // lists of up to 12 KB
+            for (size_t i = 0; i < count; ++i) {
+                frame->Messages.push_back(std::make_unique<THLDemoServerMessage>());
+                frame->Messages.back()->Offset = static_cast<uint32_t>(i);
+            }
+            frames.push_back(std::move(frame));
+        }
+    });
+    maker.join();
+    std::thread freer([&] {
+        for (size_t f = 0; f < frames.size(); ++f) {
+            ASSERT_EQ(frames[f]->Messages.size(), f * f % 1500);
+            for (size_t i = 0; i < frames[f]->Messages.size(); ++i)
+                ASSERT_EQ(frames[f]->Messages[i]->Offset, i);
+            frames[f].reset();
+        }
+    });
+    freer.join();
+}
+
+} // namespace
+} // namespace orvalin
