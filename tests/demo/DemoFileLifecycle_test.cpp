@@ -256,13 +256,22 @@ TEST(DemoFileLifetime, AnEventLoopDrivenByTheWakeupHookSeesTheSameEvents) {
         demo.ReadStream(&stream);
         int served = 0;
         bool lost = false;
+        // Served only when woken. The thread's own end wakes nobody (it hands
+        // nothing over), so the loop looks at Reading between short waits.
+        auto lastWoken = std::chrono::steady_clock::now();
         while (demo.Reading() && !lost) {
+            bool woke = false;
             {
                 std::unique_lock guard(lock);
-                lost = !woken.wait_for(guard, std::chrono::seconds(10), [&] { return wakeups > served; });
+                woke = woken.wait_for(guard, std::chrono::milliseconds(1), [&] { return wakeups > served; });
                 served = wakeups;
             }
-            ProcessPendingHandOvers();
+            if (woke) {
+                ProcessPendingHandOvers();
+                lastWoken = std::chrono::steady_clock::now();
+            } else {
+                lost = std::chrono::steady_clock::now() - lastWoken > std::chrono::seconds(10);
+            }
         }
         SetHandOverWakeup(nullptr);
         EXPECT_FALSE(lost) << "a hand-over neither woke the loop nor was served";
