@@ -88,7 +88,7 @@ uint64_t VisitEverything(const THLDemoFile& file) {
             if (!data)
                 continue;
             for (const auto& message : data->Messages) {
-                visitor.Text(message->Kind(), message->Name);
+                visitor.Text(message->Kind(), message->Name.View());
                 message->VisitFields(visitor);
             }
         }
@@ -100,7 +100,7 @@ uint64_t VisitEverything(const THLDemoFile& file) {
 
 uint64_t VisitMessage(const THLDemoServerMessage& message) {
     TSumVisitor visitor;
-    visitor.Text(message.Kind(), message.Name);
+    visitor.Text(message.Kind(), message.Name.View());
     message.VisitFields(visitor);
     if (visitor.Depth != 0)
         std::abort();

@@ -24,7 +24,7 @@ namespace {
 
 constexpr size_t kBlockSize = kRecordHeapBlock; // one huge page where the system offers them
 constexpr size_t kAlign = 16;
-constexpr size_t kLargest = 4096; // bigger records take the plain heap
+[[maybe_unused]] constexpr size_t kLargest = 4096; // bigger records take the plain heap
 
 // The head of a block: the records still alive in it, plus one while it is the
 // block its thread cuts from. The last release frees the block.
@@ -60,7 +60,7 @@ struct TCursor {
 };
 thread_local TCursor Cursor;
 
-TBlock* NewBlock() {
+[[maybe_unused]] TBlock* NewBlock() {
     void* memory = AllocateBlockMemory();
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     ::madvise(memory, kBlockSize, MADV_HUGEPAGE); // a hint: fine if refused

@@ -44,7 +44,8 @@ TEST_P(DecoderChoice, PicksTheClassByDirectoryAndName) {
     const TChoiceCase& c = GetParam();
     auto message = CreateGameMessage(Descriptor(c.Name, 9), Provisional(), c.GameDir);
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(typeid(*message), c.Class) << typeid(*message).name();
+    const THLGameMessage& made = *message;
+    EXPECT_EQ(typeid(made), c.Class) << typeid(made).name();
     EXPECT_STREQ(message->Decoder(), c.Decoder);
     EXPECT_STREQ(message->Kind(), "game");
     EXPECT_EQ(message->Name, c.Name);
