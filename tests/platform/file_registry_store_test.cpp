@@ -317,7 +317,7 @@ TEST_F(FileRegistryStoreTest, ACorruptFileIsSetAsideWithAClearMessageAndTheStore
     ASSERT_TRUE(reg.OpenKey("\\Software\\Brannic\\Orvalin", true));
     reg.WriteInteger("MovieFPS", 30);
     EXPECT_EQ(ReadText(aside), damaged);
-    EXPECT_NO_THROW((void)nlohmann::json::parse(ReadText(UserFile)));
+    EXPECT_TRUE(nlohmann::json::accept(ReadText(UserFile)));
 }
 
 TEST_F(FileRegistryStoreTest, AFileOfTheWrongShapeCountsAsCorrupt) {
