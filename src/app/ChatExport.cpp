@@ -51,13 +51,13 @@ constexpr TChatFormat kChatFormats[] = {
 std::string SaidText(const TSaid& said) {
     if (said.Params.empty() || said.Text.empty() || said.Text[0] != '#')
         return said.Text;
+    const std::string second = said.Params.size() > 1 ? said.Params[1] : std::string();
     for (const TChatFormat& format : kChatFormats) {
         if (said.Text != format.Code)
             continue;
         if (format.NameChange)
-            return "* " + said.Params[0] + " changed name to " +
-                   (said.Params.size() > 1 ? said.Params[1] : std::string());
-        return std::string(format.Prefix) + (said.Params.size() > 1 ? said.Params[1] : std::string());
+            return "* " + said.Params[0] + " changed name to " + second;
+        return std::string(format.Prefix) + second;
     }
     // A code this program does not know: the code and its texts as they came.
     std::string text = said.Text;

@@ -115,6 +115,9 @@ private:
     void StopIf(bool stop);
     // DoSynchronize without the batch: runs the raiser on the owner thread now.
     void SynchronizeNow(void (THLDemoFileReadThread::*raiser)());
+    void Queue(void (THLDemoFileReadThread::*raiser)(), std::unique_ptr<THLDemoMacro> frame,
+               int32_t entryIndex);
+    void AppendFrame(std::unique_ptr<THLDemoMacro> frame, int32_t entryIndex);
     void ListFrame(int32_t entryIndex);
     void FlushIfDue();
     void FlushPending();

@@ -70,9 +70,7 @@ THLDemoFileReadThread::~THLDemoFileReadThread() {
 void THLDemoFileReadThread::DoSynchronize(void (THLDemoFileReadThread::*raiser)()) {
     if (Batching && !Pending.empty()) {
         // After the events still waiting, in the order they were raised.
-        if (PendingEvents++ == 0)
-            FirstPendingAt = std::chrono::steady_clock::now();
-        Pending.push_back({raiser, CurrentMessage, FrameTime, ReadPosition, nullptr, EntryIndex});
+        Queue(raiser, nullptr, EntryIndex);
         FlushPending();
         return;
     }
@@ -220,9 +218,22 @@ void THLDemoFileReadThread::RaiseMessage(void (THLDemoFileReadThread::*raiser)()
         SynchronizeNow(raiser);
         return;
     }
-    if (PendingEvents++ == 0)
+    Queue(raiser, nullptr, EntryIndex);
+}
+
+// Puts an event (and the frame to list before it runs) behind the batch's
+// waiting events, with what its handler is to see.
+void THLDemoFileReadThread::Queue(void (THLDemoFileReadThread::*raiser)(),
+                                  std::unique_ptr<THLDemoMacro> frame, int32_t entryIndex) {
+    if (raiser && PendingEvents++ == 0)
         FirstPendingAt = std::chrono::steady_clock::now();
-    Pending.push_back({raiser, message, FrameTime, ReadPosition, nullptr, EntryIndex});
+    Pending.push_back({raiser, CurrentMessage, FrameTime, ReadPosition, std::move(frame), entryIndex});
+}
+
+void THLDemoFileReadThread::AppendFrame(std::unique_ptr<THLDemoMacro> frame, int32_t entryIndex) {
+    auto& frames = DemoFile->Entries[entryIndex]->Frames;
+    frames.push_back(std::move(frame));
+    FrameIndex = static_cast<int32_t>(frames.size() - 1);
 }
 
 // Appends the frame just read to the entry's frames and raises OnFrame, or
@@ -232,17 +243,12 @@ void THLDemoFileReadThread::ListFrame(int32_t entryIndex) {
     const bool raise = static_cast<bool>(file.OnFrame);
     if (!Batching || (!raise && Pending.empty())) {
         file.Position.store(ReadPosition, std::memory_order_relaxed);
-        auto& frames = file.Entries[entryIndex]->Frames;
-        frames.push_back(std::move(CurrentFrame));
-        FrameIndex = static_cast<int32_t>(frames.size() - 1);
+        AppendFrame(std::move(CurrentFrame), entryIndex);
         if (raise)
             SynchronizeNow(&THLDemoFileReadThread::DoFrame);
         return;
     }
-    if (raise && PendingEvents++ == 0)
-        FirstPendingAt = std::chrono::steady_clock::now();
-    Pending.push_back({raise ? &THLDemoFileReadThread::DoFrame : nullptr, CurrentMessage, FrameTime,
-                       ReadPosition, std::move(CurrentFrame), entryIndex});
+    Queue(raise ? &THLDemoFileReadThread::DoFrame : nullptr, std::move(CurrentFrame), entryIndex);
     FlushIfDue();
 }
 
@@ -283,11 +289,8 @@ void THLDemoFileReadThread::RunPending() {
         EntryIndex = event.Entry;
         CurrentMessage = event.Message;
         FrameTime = event.Time;
-        if (event.Frame) {
-            auto& frames = file.Entries[event.Entry]->Frames;
-            frames.push_back(std::move(event.Frame));
-            FrameIndex = static_cast<int32_t>(frames.size() - 1);
-        }
+        if (event.Frame)
+            AppendFrame(std::move(event.Frame), event.Entry);
         if (event.Raiser)
             (this->*event.Raiser)();
         if (Abandoned() || Terminated())

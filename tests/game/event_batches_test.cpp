@@ -6,6 +6,7 @@
 #include "demo/DemoFile.h"
 #include "game/MessageDecoding.h"
 #include "HostileSupport.h"
+#include "SharedDemos.h"
 
 #include <gtest/gtest.h>
 
@@ -98,12 +99,9 @@ class EventBatches : public ::testing::TestWithParam<size_t> {};
 TEST_P(EventBatches, ShowHandlersWhatAReadingOfOneEventAtATimeShows) {
     if (!HaveDemos())
         GTEST_SKIP() << "shared demos not present";
-    for (const auto& entry : std::filesystem::directory_iterator(kDemos)) {
-        if (entry.path().extension() != ".dem")
-            continue;
-        SCOPED_TRACE(entry.path().filename().string());
-        const TOutcome expected = Read(entry.path().string(), {TReadMode::Inline});
-        ExpectSame(expected, Read(entry.path().string(), {TReadMode::Threaded, GetParam()}));
+    for (const std::string& file : test::SharedDemoFiles()) {
+        SCOPED_TRACE(file);
+        ExpectSame(Read(file, {TReadMode::Inline}), Read(file, {TReadMode::Threaded, GetParam()}));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "game/MessageDecoding.h"
 #include "game/ServerEmulation.h"
 #include "messages/EngineMessages.h"
+#include "SharedDemos.h"
 
 #include <gtest/gtest.h>
 
@@ -174,13 +175,11 @@ TEST(RealDemos, BaseGameDemoUsesOnlyTheBaseTable) {
 TEST(RealDemos, ThreadedAndInlineReadingsAgree) {
     if (!HaveDemos())
         GTEST_SKIP() << "shared demos not present";
-    for (const auto& entry : std::filesystem::directory_iterator(kDemos)) {
-        if (entry.path().extension() != ".dem")
-            continue;
-        SCOPED_TRACE(entry.path().filename().string());
+    for (const std::string& file : test::SharedDemoFiles()) {
+        SCOPED_TRACE(file);
         TReading inlineReading, threadedReading;
-        Read(entry.path().string(), TReadMode::Inline, inlineReading);
-        Read(entry.path().string(), TReadMode::Threaded, threadedReading);
+        Read(file, TReadMode::Inline, inlineReading);
+        Read(file, TReadMode::Threaded, threadedReading);
         EXPECT_EQ(inlineReading.Failure, threadedReading.Failure);
         EXPECT_EQ(inlineReading.Finishes, threadedReading.Finishes);
         ASSERT_EQ(inlineReading.Events.size(), threadedReading.Events.size());
