@@ -38,11 +38,20 @@ TShellTreeView::TShellTreeView(QWidget* parent)
             [this] { ReportCurrent(); });
     // Renaming the selected folder (or one above it) moves its demos: list
     // them again under their new paths.
+    // The selection follows the folder to its new name, also when the row was
+    // removed first and the selection fell back to the folder above.
     connect(Files, &TFolderRootsModel::FolderRenamed, this,
-            [this](const QString& folder, const QString& oldName, const QString&) {
+            [this](const QString& folder, const QString& oldName, const QString& newName) {
                 const QString old = QDir(folder).filePath(oldName);
-                if (LastReported == old || LastReported.startsWith(old + '/'))
-                    QMetaObject::invokeMethod(this, [this] { ReportCurrent(); }, Qt::QueuedConnection);
+                for (const QString& reported : {LastReported, RemovedReported}) {
+                    if (reported != old && !reported.startsWith(old + '/'))
+                        continue;
+                    const QString moved = QDir(folder).filePath(newName) + reported.mid(old.size());
+                    RemovedReported.clear();
+                    QMetaObject::invokeMethod(this, [this, moved] { SetStartFolder(moved); },
+                                              Qt::QueuedConnection);
+                    return;
+                }
             });
     expand(Files->index(TFolderRootsModel::HomeRoot, 0));
 }
@@ -84,6 +93,18 @@ QString TShellTreeView::SelectedFolder() const
 {
     const QModelIndex index = currentIndex();
     return index.isValid() ? Files->FilePath(index) : QString();
+}
+
+void TShellTreeView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    // Is the selected folder in one of the rows going (or below one)?
+    for (QModelIndex at = currentIndex(); at.isValid(); at = at.parent()) {
+        if (at.parent() == parent && at.row() >= start && at.row() <= end) {
+            RemovedReported = LastReported;
+            break;
+        }
+    }
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
 }
 
 void TShellTreeView::ReportCurrent()

@@ -34,12 +34,16 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
     void ReportCurrent();
 
     TFolderRootsModel* Files = nullptr;
     QString LastReported;
+    // The folder reported when its row was taken out from under the selection
+    // (a rename may remove the row before it says what the new name is).
+    QString RemovedReported;
 };
 
 } // namespace orvalin
