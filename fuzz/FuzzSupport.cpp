@@ -32,6 +32,10 @@ public:
         for (size_t i = 0; i < count; ++i)
             Int(key, values[i]);
     }
+    void Texts(std::string_view key, const std::string* values, size_t count) override {
+        for (size_t i = 0; i < count; ++i)
+            AddBytes(key, values[i]);
+    }
     void Bool(std::string_view key, bool value) override { Add(key, value); }
     void Null(std::string_view key) override { Add(key, 0); }
     void BeginObject(std::string_view key) override { Add(key, ++Depth); }

@@ -47,6 +47,14 @@ void TJsonFieldVisitor::Ints(std::string_view key, const int64_t* values, size_t
     Json.EndArray();
 }
 
+void TJsonFieldVisitor::Texts(std::string_view key, const std::string* values, size_t count) {
+    Key(key);
+    Json.BeginArray();
+    for (size_t i = 0; i < count; ++i)
+        Json.Text(values[i]);
+    Json.EndArray();
+}
+
 void TJsonFieldVisitor::Bool(std::string_view key, bool value) {
     Key(key);
     Json.Bool(value);

@@ -19,6 +19,7 @@ public:
     void Bytes(std::string_view key, std::string_view bytes) override;
     void Floats(std::string_view key, const float* values, size_t count) override;
     void Ints(std::string_view key, const int64_t* values, size_t count) override;
+    void Texts(std::string_view key, const std::string* values, size_t count) override;
     void Bool(std::string_view key, bool value) override;
     void Null(std::string_view key) override;
     void BeginObject(std::string_view key) override;

@@ -3,6 +3,7 @@
 // (JSON, reports) need no knowledge of each class.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace orvalin {
@@ -19,6 +20,8 @@ public:
     virtual void Bytes(std::string_view key, std::string_view bytes) = 0;
     virtual void Floats(std::string_view key, const float* values, size_t count) = 0;
     virtual void Ints(std::string_view key, const int64_t* values, size_t count) = 0;
+    // A list of texts from the demo, each as it was read.
+    virtual void Texts(std::string_view key, const std::string* values, size_t count) = 0;
     virtual void Bool(std::string_view key, bool value) = 0;
     virtual void Null(std::string_view key) = 0;
     // A nested object; its fields follow until EndObject.

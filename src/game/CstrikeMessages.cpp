@@ -40,6 +40,7 @@ void gmsgHudText::VisitFields(TFieldVisitor& visitor) const {
     THLGameMessage::VisitFields(visitor);
     visitor.UInt("index", Index);
     visitor.Text("text", Text);
+    visitor.Texts("params", Params.data(), Params.size());
 }
 
 void gmsgStatusText::ReadFromStream(TStream& stream) {

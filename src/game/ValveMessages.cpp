@@ -22,6 +22,7 @@ void gmsgHudText::VisitFields(TFieldVisitor& visitor) const {
     THLGameMessage::VisitFields(visitor);
     visitor.UInt("index", Index);
     visitor.Text("text", Text);
+    visitor.Texts("params", Params.data(), Params.size());
 }
 
 } // namespace orvalin::valve

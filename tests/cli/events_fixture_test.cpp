@@ -156,9 +156,11 @@ TEST_F(EventsFixture, UserMessagesCarryTheirDecoderAndFrameTime) {
     TBytes announce;
     announce.U8(39).U8(64).U8(255).Chars("DeathMsg", 16);
     announce.U8(39).U8(65).U8(4).Chars("Money", 16);
+    announce.U8(39).U8(66).U8(255).Chars("SayText", 16);
     TBytes play;
     play.U8(64).U8(9).U8(3).U8(5).U8(1).String("ak47");
     play.U8(65).U32(800);
+    play.U8(66).U8(28).U8(1).String("#Cstrike_Chat_All").String("Alpha").String("gg");
     auto& playback = demo.AddSegment("Playback");
     playback.At(0).GameData(announce).At(2.25f).GameData(play).LastInSegment();
     const auto lines = Events(demo);
@@ -170,7 +172,7 @@ TEST_F(EventsFixture, UserMessagesCarryTheirDecoderAndFrameTime) {
     EXPECT_EQ(descriptor["msgNamePad"], std::string(14, '0'));
 
     const auto games = OfEvent(lines, "GameMessage");
-    ASSERT_EQ(games.size(), 2u);
+    ASSERT_EQ(games.size(), 3u);
     EXPECT_EQ(games[0]["time"], 2.25);
     const json& kill = games[0]["message"];
     EXPECT_EQ(kill["kind"], "game");
@@ -185,6 +187,10 @@ TEST_F(EventsFixture, UserMessagesCarryTheirDecoderAndFrameTime) {
     EXPECT_EQ(money["decoder"], "generic");
     EXPECT_EQ(money["msgSize"], 4);
     EXPECT_EQ(money["msgLength"], 4);
+    // A chat line: the format code, then what it is filled with.
+    const json& said = games[2]["message"];
+    EXPECT_EQ(said["text"], "#Cstrike_Chat_All");
+    EXPECT_EQ(said["params"], json::array({"Alpha", "gg"}));
 }
 
 TEST_F(EventsFixture, AnUnknownMessageEndsTheBlockAndIsNamedInItsFrame) {

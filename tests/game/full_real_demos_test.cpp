@@ -43,6 +43,12 @@ public:
             Out << values[i] << ',';
         Out << "] ";
     }
+    void Texts(std::string_view key, const std::string* values, size_t count) override {
+        Out << key << '[';
+        for (size_t i = 0; i < count; ++i)
+            Out << '\'' << values[i] << "',";
+        Out << "] ";
+    }
     void Bool(std::string_view key, bool value) override { Out << key << '=' << value << ' '; }
     void Null(std::string_view key) override { Out << key << "=null "; }
     void BeginObject(std::string_view key) override { Out << key << "={ "; }

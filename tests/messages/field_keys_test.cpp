@@ -32,6 +32,9 @@ public:
     void Ints(std::string_view k, const int64_t*, size_t n) override {
         Keys.push_back(std::string(k) + "[" + std::to_string(n) + "]");
     }
+    void Texts(std::string_view k, const std::string*, size_t n) override {
+        Keys.push_back(std::string(k) + "[" + std::to_string(n) + "]");
+    }
     void Bool(std::string_view k, bool) override { Keys.emplace_back(k); }
     void Null(std::string_view k) override { Keys.push_back(std::string(k) + "=null"); }
     void BeginObject(std::string_view k) override { Keys.push_back(std::string(k) + "{"); }

@@ -32,6 +32,7 @@ public:
     void Bytes(std::string_view k, std::string_view) override { Keys.emplace_back(k); }
     void Floats(std::string_view k, const float*, size_t) override { Keys.emplace_back(k); }
     void Ints(std::string_view k, const int64_t*, size_t) override { Keys.emplace_back(k); }
+    void Texts(std::string_view k, const std::string*, size_t) override { Keys.emplace_back(k); }
     void Bool(std::string_view k, bool) override { Keys.emplace_back(k); }
     void Null(std::string_view k) override { Keys.emplace_back(k); }
     void BeginObject(std::string_view k) override { Keys.push_back(std::string(k) + "{"); }
