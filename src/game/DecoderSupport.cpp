@@ -8,18 +8,24 @@ namespace orvalin {
 
 namespace {
 
+// Bytes up to a zero byte (consumed, not kept), or up to end or the end of
+// the stream; true when a zero byte ended the text.
+bool ReadTextUpTo(TStream& stream, int64_t end, std::string& text) {
+    end = std::min(end, stream.Size());
+    while (stream.Position() < end) {
+        const char c = static_cast<char>(THLDemoReader::ReadByte(stream));
+        if (c == 0)
+            return true;
+        text.push_back(c);
+    }
+    return false;
+}
+
 // The zero-ended texts between here and end (a text cut at end still counts).
 void ReadParams(TStream& stream, int64_t end, std::vector<std::string>& params) {
     end = std::min(end, stream.Size());
-    while (stream.Position() < end) {
-        std::string& param = params.emplace_back();
-        while (stream.Position() < end) {
-            const char c = static_cast<char>(THLDemoReader::ReadByte(stream));
-            if (c == 0)
-                break;
-            param.push_back(c);
-        }
-    }
+    while (stream.Position() < end)
+        ReadTextUpTo(stream, end, params.emplace_back());
 }
 
 } // namespace
@@ -34,15 +40,7 @@ void ReadLengthPrefixedText(TStream& stream, THLGameMessage& message, uint8_t& i
     // move the stream back into itself, and every message starting inside it
     // would read (and keep) the rest of the block again.
     text.clear();
-    bool ended = false;
-    while (stream.Position() < bodyEnd && stream.Position() < stream.Size()) {
-        const char c = static_cast<char>(THLDemoReader::ReadByte(stream));
-        if (c == 0) {
-            ended = true;
-            break;
-        }
-        text.push_back(c);
-    }
+    const bool ended = ReadTextUpTo(stream, bodyEnd, text);
     if (!ended && stream.Position() < stream.Size()) {
         // Cut at the announced end with bytes left: stand where the body ends.
         stream.Seek(bodyEnd, TSeekOrigin::Beginning);
