@@ -7,7 +7,7 @@
 #include "demo/DemoReader.h"
 #include "game/MessageDecoding.h"
 #include "game/UserInfo.h"
-#include "messages/EngineMessages.h"
+#include "messages/plain/EngineMessages.h"
 
 #include <filesystem>
 #include <typeinfo>
