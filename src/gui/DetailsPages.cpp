@@ -1,5 +1,7 @@
 #include "gui/DetailsPages.h"
 
+#include "gui/MatchPage.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -85,6 +87,8 @@ TDetailsPages::TDetailsPages(QWidget* parent)
     addTab(MakePlayers(), tr("Players"));
     addTab(MakeConsole(), tr("Console"));
     addTab(MakeMessages(), tr("Messages"));
+    Match = new TMatchPage;
+    addTab(Match, tr("Match"));
     addTab(MakeIrcBot(), tr("IRC Bot"));
     addTab(MakeErrors(), tr("Errors"));
     setCurrentIndex(ServerPage);

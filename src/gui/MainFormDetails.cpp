@@ -2,6 +2,7 @@
 
 #include "gui/DemoListView.h"
 #include "gui/DetailsPages.h"
+#include "gui/MatchPage.h"
 #include "gui/MessageListModel.h"
 #include "gui/QtText.h"
 
@@ -58,6 +59,7 @@ void TMainForm::BindDetails()
     PageControl1->lwGmsgList->setModel(MessageList);
     for (int column = 0; column < 3; ++column)
         PageControl1->lwGmsgList->setColumnWidth(column, Scaled(kMessageColumnWidths[column]));
+    PageControl1->Match->SetMatch(&View.Match);
     View.OnChange = [this](const TViewChangeNote& note) { OnViewChange(note); };
     connect(PageControl1->lwSlots, &QTreeWidget::currentItemChanged, this, &TMainForm::lwSlotsChange);
     connect(PageControl1->cbGmsgList, &QComboBox::activated, this, &TMainForm::cbGmsgListChange);
@@ -124,6 +126,7 @@ void TMainForm::OnViewChange(const TViewChangeNote& note)
     case TDetailsView::Errors: ShowErrors(note); break;
     case TDetailsView::SelectedRow: ShowSelectedRow(); break;
     case TDetailsView::Progress: StatusPanels[1]->setText(ToQString(View.Progress)); break;
+    case TDetailsView::Match: PageControl1->Match->MatchChanged(); break;
     }
 }
 
