@@ -125,8 +125,10 @@ bool TMatchTracker::PlayerInfo(int32_t slot, const THLServerEmulation& server) {
         return false;
     bool changed = false;
     for (TMatchPlayer& row : Match.Players) {
-        if (row.Index != slot + 1 || row.UserId != player->UserId)
+        // A row made before the demo said who sat in the slot is that player's.
+        if (row.Index != slot + 1 || (row.UserId != player->UserId && row.UserId != 0))
             continue;
+        row.UserId = player->UserId;
         std::string name = player->GetValue("name");
         std::string steamId = player->GetValue("*sid");
         if (name != row.Name || steamId != row.SteamId) {

@@ -233,6 +233,14 @@ TEST_F(MatchTrackerTest, ScoreboardCountsKillsDeathsAndHeadshotsAndKeepsTheAnnou
     EXPECT_EQ(Match.Teams[0].Score, 3);
 }
 
+TEST_F(MatchTrackerTest, APlayerNamedAfterTheFirstKillGetsTheName) {
+    Kill(3, 1, false, "ak47", 1);
+    Server.UpdateUserInfo(2, 13, "\\name\\Cid");
+    EXPECT_TRUE(Tracker.PlayerInfo(2, Server));
+    EXPECT_EQ(Match.Players[0].Name, "Cid");
+    EXPECT_EQ(Match.Players[0].UserId, 13u);
+}
+
 TEST_F(MatchTrackerTest, ANewPlayerInTheSlotIsANewRowAndRenamesFollow) {
     Kill(1, 2, false, "ak47", 1);
     Server.UpdateUserInfo(0, 11, "\\name\\Annie\\*sid\\765611");
