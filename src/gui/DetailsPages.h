@@ -16,6 +16,7 @@ class QTreeWidget;
 namespace orvalin {
 
 class TMatchPage;
+class TValueField;
 
 class TDetailsPages : public QTabWidget {
     Q_OBJECT
@@ -27,8 +28,8 @@ public:
 
     explicit TDetailsPages(QWidget* parent = nullptr);
 
-    QLabel* General[GeneralValueCount] = {};
-    QLabel* Server[ServerValueCount] = {};
+    TValueField* General[GeneralValueCount] = {};
+    TValueField* Server[ServerValueCount] = {}; // Mapcycle shows several lines
     QTreeWidget* lwSlots = nullptr;   // "#", "Name"
     QTreeWidget* lwDetails = nullptr; // "Key", "Value"
     QPlainTextEdit* mConsole = nullptr;
