@@ -6,6 +6,7 @@
 
 #include "app/ChatExport.h"
 #include "app/DetailsViewModel.h"
+#include "app/MatchTracker.h"
 #include "demo/DemoFile.h"
 #include "game/MessageDecoding.h"
 #include "game/ServerEmulation.h"
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<THLServerEmulation> Server;
     uint32_t FrameEvents = 0;
     std::vector<TChatLine> Chat;
+    TMatchTracker Match{Model.Match};
 };
 
 } // namespace orvalin
