@@ -18,6 +18,14 @@ TSearchThread::TSearchThread(TAppendDemoRow appendDemoRow, TScanDone scanDone)
 {
 }
 
+TSearchThread::~TSearchThread()
+{
+    if (Started()) {
+        Terminate();
+        WaitFor();
+    }
+}
+
 std::string TSearchThread::SearchFolder() const
 {
     return FolderPart(SearchMask);

@@ -20,6 +20,9 @@ public:
     using TScanDone = std::function<void()>;
 
     TSearchThread(TAppendDemoRow appendDemoRow, TScanDone scanDone);
+    // Stops and awaits the scan here, while Execute is still there to run: a
+    // scan destroyed just after its start must not reach a destroyed Execute.
+    ~TSearchThread() override;
 
     // The folder followed by the separator and "*.dem".
     std::string SearchMask;

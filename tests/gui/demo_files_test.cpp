@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -165,12 +166,14 @@ private slots:
 
         const auto rename = [&](const QString& name) {
             QTest::keyClick(form.ListView1, Qt::Key_F2);
-            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
             QVERIFY(editor);
             QCOMPARE(editor->text(), ColumnTexts(form, 0).value(form.ListView1->SelectedRow()));
             editor->setText(name);
             QTest::keyClick(editor, Qt::Key_Return);
-            QTest::qWait(20);
+            // The typed name is handled after the editor has closed.
+            QTRY_VERIFY(editor.isNull());
+            QCoreApplication::processEvents();
         };
         rename("b.dem");
         QCOMPARE(form.ShownMessages, QStringList{"A file named \"b.dem\" already exists."});
