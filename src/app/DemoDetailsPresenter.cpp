@@ -63,7 +63,8 @@ bool TDemoDetailsPresenter::ListView1Change(const TDemoListRow& row, TItemChange
 }
 
 bool TDemoDetailsPresenter::ReadAgain() {
-    if (!File || !FileExists(File->FileName))
+    // Its events write into the selected row: only when that row is its file.
+    if (!File || !FileExists(File->FileName) || (Model.SelectedRow && Model.SelectedRow->Row.Path != File->FileName))
         return false;
     OpenFile(File->FileName);
     return true;
