@@ -117,22 +117,22 @@ TEST(RecordHeap, RecordsAreCutFromBlocksThatTheAddressSanitizerGuards) {
         return reinterpret_cast<uintptr_t>(record) & ~(uintptr_t{kRecordHeapBlock} - 1);
     };
     std::thread cutter([&] { // a thread of its own: a fresh block
-        void* first = AllocateRecord(24);
-        void* second = AllocateRecord(24);
+        void* first = AllocateRecord(20);
+        void* second = AllocateRecord(20);
         EXPECT_EQ(block(first), block(second));
-        EXPECT_EQ(static_cast<char*>(second) - static_cast<char*>(first), 32);
-        ReleaseRecord(second, 24);
-        ReleaseRecord(first, 24);
+        EXPECT_EQ(static_cast<char*>(second) - static_cast<char*>(first), 24); // 8-byte aligned: 4 bytes of padding
+        ReleaseRecord(second, 20);
+        ReleaseRecord(first, 20);
     });
     cutter.join();
 #ifdef ORVALIN_TEST_ASAN
-    auto* kept = static_cast<volatile char*>(AllocateRecord(24));
-    auto* released = static_cast<volatile char*>(AllocateRecord(24));
-    kept[23] = 1;
-    EXPECT_DEATH(kept[24] = 1, "use-after-poison");
-    ReleaseRecord(const_cast<char*>(released), 24);
+    auto* kept = static_cast<volatile char*>(AllocateRecord(20));
+    auto* released = static_cast<volatile char*>(AllocateRecord(20));
+    kept[19] = 1;
+    EXPECT_DEATH(kept[20] = 1, "use-after-poison");
+    ReleaseRecord(const_cast<char*>(released), 20);
     EXPECT_DEATH(released[0] = 1, "use-after-poison");
-    ReleaseRecord(const_cast<char*>(kept), 24);
+    ReleaseRecord(const_cast<char*>(kept), 20);
 #endif
 }
 
