@@ -1,7 +1,7 @@
 // orvalin-screenshots: draws the README's pictures of the window. Writes the
 // bundled sample demos into the sample folder (a temporary one by default),
-// opens it, selects a demo and saves the window on the General, Players and
-// Messages tabs. The settings live in a temporary home.
+// opens it, selects a demo and saves the window on the General, Players,
+// Messages and Match tabs. The settings live in a temporary home.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" orvalin-screenshots docs/screenshots [sample folder]
 
@@ -67,6 +67,7 @@ int main(int argc, char** argv)
         {TDetailsPages::GeneralPage, "window-general.png"},
         {TDetailsPages::PlayersPage, "window-players.png"},
         {TDetailsPages::MessagesPage, "window-messages.png"},
+        {TDetailsPages::MatchPage, "window-match.png"},
     };
     for (const auto& shot : shots) {
         form.PageControl1->setCurrentIndex(shot.page);
