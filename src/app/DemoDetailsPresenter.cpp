@@ -63,7 +63,8 @@ bool TDemoDetailsPresenter::ListView1Change(const TDemoListRow& row, TItemChange
 }
 
 bool TDemoDetailsPresenter::ReadAgain() {
-    if (!File || !FileExists(File->FileName))
+    // Its events write into the selected row: only when that row is its file.
+    if (!File || !FileExists(File->FileName) || (Model.SelectedRow && Model.SelectedRow->Row.Path != File->FileName))
         return false;
     OpenFile(File->FileName);
     return true;
@@ -114,14 +115,22 @@ void TDemoDetailsPresenter::SetRowCell(TDemoListRow::Cell cell, const std::strin
     Model.Notify(TDetailsView::SelectedRow, TViewChange::Updated);
 }
 
+namespace {
+
+template <class T> void EmptyWithMemory(std::vector<T>& list) { std::vector<T>().swap(list); }
+
+} // namespace
+
 void TDemoDetailsPresenter::DemoReadStart(bool& /*Stop*/) {
     FrameEvents = 0;
-    Chat.clear();
-    Model.Errors.clear();
-    Model.Console.clear();
-    Model.Messages.clear();
-    Model.Players.clear();
-    Model.PlayerDetails.clear();
+    // Emptied with their memory (clear() keeps it): a long demo's lists hold
+    // hundreds of megabytes.
+    EmptyWithMemory(Chat);
+    EmptyWithMemory(Model.Errors);
+    EmptyWithMemory(Model.Console);
+    EmptyWithMemory(Model.Messages);
+    EmptyWithMemory(Model.Players);
+    EmptyWithMemory(Model.PlayerDetails);
     // Nothing of the previous demo may stay: what this reading does not
     // fill shows empty. Name and size are the row's, known before reading.
     Model.General = {};

@@ -49,8 +49,8 @@ public:
     bool ListView1Change(const TDemoListRow& row, TItemChange change);
 
     // Reads the demo read last once more (after a change of the reading
-    // preferences); false when there is none or its file is gone. Throws
-    // EDemoOpenError like ListView1Change.
+    // preferences); false when there is none, its file is gone or another
+    // row is selected. Throws EDemoOpenError like ListView1Change.
     bool ReadAgain();
 
     // The player list reports a change of a row: a state change, or any change

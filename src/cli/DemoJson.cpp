@@ -62,7 +62,7 @@ void WriteFrameMembers(TJsonWriter& json, const THLDemoMacro& frame, int64_t ent
     json.Key("type");
     json.UInt(frame.MacroType);
     json.Key("name");
-    json.Text(frame.Name);
+    json.Text(frame.Name());
     json.Key("time");
     json.Float(frame.Time);
     json.Key("frameNumber");

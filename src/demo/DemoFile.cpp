@@ -1,9 +1,16 @@
 #include "demo/DemoFile.h"
 
+#include <cstdint>
+
 namespace orvalin {
 
 THLDemoFile::THLDemoFile(TReadMode mode)
     : Thread(std::make_unique<THLDemoFileReadThread>(this, nullptr, mode)), Mode(mode) {}
+
+int64_t THLDemoFile::DefaultMemoryCeiling() {
+    const int64_t physical = PhysicalMemoryBytes();
+    return physical > 0 ? physical / 2 : INT64_MAX;
+}
 
 THLDemoFile::~THLDemoFile() {
     *Alive = false;

@@ -9,6 +9,7 @@
 #include "demo/DemoRecords.h"
 #include "demo/ServerMessage.h"
 #include "demo/Stream.h"
+#include "platform/MemoryUse.h"
 #include "platform/Thread.h"
 
 #include <atomic>
@@ -111,6 +112,7 @@ private:
     void Copy(int64_t count, const char* what);
     void SetPosition();
     void CountWalked(int64_t frameStart);
+    void CheckMemory();
     void HandleTerminate();
     void StopIf(bool stop);
     // DoSynchronize without the batch: runs the raiser on the owner thread now.
@@ -130,6 +132,10 @@ private:
     std::unique_ptr<THLDemoMacro> CurrentFrame;
     // Bytes of the file taken by the frames read so far.
     int64_t WalkedBytes = 0;
+    // When the memory in use is looked at next: after so many frames, or
+    // once the reading has passed a position.
+    int32_t FramesToMemoryCheck = 0;
+    int64_t MemoryCheckAt = 0;
 
     // Threaded, the frame loop hands its events over in batches: the events
     // of consecutive frames wait here, with what the handlers see of each
@@ -213,6 +219,13 @@ public:
     // Threaded, the most events of consecutive frames handed over in one go
     // (1: every event on its own). Set before Open.
     size_t EventBatch = 256;
+    // A reading that finds the program holding more than this ends early with
+    // a message instead of being killed by the system: half of the machine's
+    // memory unless set before Open. MemoryInUse says what the program holds
+    // (its resident memory); the reading asks every megabyte or so.
+    int64_t MemoryCeiling = DefaultMemoryCeiling();
+    std::function<int64_t()> MemoryInUse = ResidentMemoryBytes;
+    static int64_t DefaultMemoryCeiling();
 
 private:
     friend class THLDemoFileReadThread;

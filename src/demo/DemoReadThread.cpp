@@ -18,6 +18,13 @@ constexpr const char* kBogusEntryCount = "Bogus number of directory entries.";
 // A batch of events waits no longer than this for more, so that a slow
 // reading still shows its progress as it goes.
 constexpr auto kBatchWait = std::chrono::milliseconds(10);
+// The memory in use is looked at after this many frames or this many bytes
+// of the file, whichever comes first: a frame costs a few dozen bytes, a
+// megabyte of file a few megabytes, so the reading passes its ceiling by
+// little, and the look (a read of the process's counters) costs nothing.
+constexpr int32_t kFramesPerMemoryCheck = 16384;
+constexpr int64_t kBytesPerMemoryCheck = 1 << 20;
+constexpr int64_t kMegabyte = 1 << 20;
 
 // Where the body of each known frame type comes from.
 enum class TBodySource {
@@ -343,6 +350,22 @@ void THLDemoFileReadThread::CountWalked(int64_t frameStart) {
                              " bytes");
 }
 
+void THLDemoFileReadThread::CheckMemory() {
+    FramesToMemoryCheck = kFramesPerMemoryCheck;
+    MemoryCheckAt = Stream->Position() + kBytesPerMemoryCheck;
+    const THLDemoFile& file = *DemoFile;
+    if (!file.MemoryInUse)
+        return;
+    const int64_t inUse = file.MemoryInUse();
+    if (inUse <= file.MemoryCeiling)
+        return;
+    throw EDemoReadError("the reading would pass the memory ceiling of " +
+                         std::to_string(file.MemoryCeiling / kMegabyte) +
+                         " MB (half of this machine's memory): it ended at offset " +
+                         std::to_string(Stream->Position()) + " of " + std::to_string(Stream->Size()) +
+                         ", where the program held " + std::to_string(inUse / kMegabyte) + " MB");
+}
+
 void THLDemoFileReadThread::ReadDemo() {
     THLDemoFile& file = *DemoFile;
     TStream& stream = *Stream;
@@ -352,9 +375,14 @@ void THLDemoFileReadThread::ReadDemo() {
         DoSynchronize(&THLDemoFileReadThread::DoReadStart);
     if (Terminated())
         return;
-    // Handlers of the new reading's start have let go of the old objects.
-    PreviousEntries.clear();
-    PreviousUnlisted.clear();
+    // Handlers of the new reading's start have let go of the old objects:
+    // their memory goes back to the system.
+    if (!PreviousEntries.empty() || !PreviousUnlisted.empty()) {
+        PreviousEntries.clear();
+        PreviousUnlisted.clear();
+        ReturnFreeMemory();
+    }
+    CheckMemory();
 
     stream.Seek(0, TSeekOrigin::Beginning);
     if (stream.Size() <= kDemoHeaderSize)
@@ -430,6 +458,8 @@ bool THLDemoFileReadThread::ReadFrames(THLDirectoryEntry& entry, int32_t entryIn
     while (stream.Position() < end) {
         SetPosition();
         const int64_t frameStart = stream.Position();
+        if (--FramesToMemoryCheck <= 0 || frameStart >= MemoryCheckAt)
+            CheckMemory();
         // The header is read into a local frame; the frame of its type is made
         // once the type is known (one allocation per frame).
         THLDemoMacro header;
@@ -439,8 +469,6 @@ bool THLDemoFileReadThread::ReadFrames(THLDirectoryEntry& entry, int32_t entryIn
         header.Time = THLDemoReader::ReadFloat(CopyStream);
         header.FrameNumber = THLDemoReader::ReadULong(CopyStream);
         const uint8_t type = header.MacroType;
-        if (type < kFrameTypeNames.size())
-            header.Name = kFrameTypeNames[type];
 
         const TFrameReading& reading = type < 10 ? kFrameReadings[type] : kUnknownFrame;
         if (reading.Source == TBodySource::EndSegment) {

@@ -72,7 +72,6 @@ void THLDirectoryEntry::ReadEntry(TStream& stream) {
 
 void THLDemoMacro::CreateFrom(const THLDemoMacro& other) {
     FileOffset = other.FileOffset;
-    Name = other.Name;
     MacroType = other.MacroType;
     Time = other.Time;
     FrameNumber = other.FrameNumber;

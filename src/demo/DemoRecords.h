@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvalin {
@@ -47,6 +49,11 @@ public:
 
 class THLDemoMacro;
 
+// The frames of a segment: a long recording has millions, each a few dozen
+// bytes, so the list grows in pieces taken from the record heap (no copy of
+// the whole list as it grows, and nothing beyond one pointer per frame).
+using TFrameList = std::deque<std::unique_ptr<THLDemoMacro>, TRecordAllocator<std::unique_ptr<THLDemoMacro>>>;
+
 class THLDirectoryEntry {
 public:
     uint32_t EntryType = 0;
@@ -57,27 +64,33 @@ public:
     uint32_t FrameCount = 0;
     uint32_t Offset = 0;
     uint32_t Length = 0;
-    std::vector<std::unique_ptr<THLDemoMacro>> Frames;
+    TFrameList Frames;
 
     // Reads the eight fields from a 92-byte copy.
     void ReadEntry(TStream& stream);
 };
 
 // A frame: the 9-byte header, then a body whose layout depends on the type.
+// The smallest frames are 9 bytes of the file: the record keeps no more than
+// the header's fields (24 bytes).
 class THLDemoMacro {
 public:
     uint32_t FileOffset = 0;
-    std::string Name;
     uint8_t MacroType = 0;
     float Time = 0;
     uint32_t FrameNumber = 0;
+
+    // The type's name ("game data", "2:n/a", ...); empty for types above 9.
+    std::string_view Name() const {
+        return MacroType < kFrameTypeNames.size() ? kFrameTypeNames[MacroType] : std::string_view();
+    }
 
     THLDemoMacro() = default;
     virtual ~THLDemoMacro() = default;
     // Frames live as long as their reading: cut from the record heap.
     static void* operator new(size_t size) { return AllocateRecord(size); }
     static void operator delete(void* frame, size_t size) noexcept { ReleaseRecord(frame, size); }
-    // Takes over FileOffset, Name, MacroType, Time and FrameNumber.
+    // Takes over FileOffset, MacroType, Time and FrameNumber (and so the name).
     void CreateFrom(const THLDemoMacro& other);
     virtual void ReadBody(TStream& /*stream*/) {}
     // Lists the body fields (not the five common ones).

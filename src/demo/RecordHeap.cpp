@@ -34,8 +34,12 @@ namespace orvalin {
 namespace {
 
 constexpr size_t kBlockSize = kRecordHeapBlock; // one huge page where the system offers them
-constexpr size_t kAlign = 16;
+constexpr size_t kAlign = kRecordAlign;
 constexpr size_t kLargest = 4096; // bigger records take the plain heap
+
+std::atomic<int64_t> HeldBytes{0};
+
+void Held(int64_t bytes) noexcept { HeldBytes.fetch_add(bytes, std::memory_order_relaxed); }
 
 // The head of a block: the records still alive in it, plus one while it is the
 // block its thread cuts from. The last release frees the block.
@@ -44,14 +48,38 @@ struct alignas(kAlign) TBlock {
 };
 
 // Blocks are aligned to their size, so a record finds its block by masking
-// its address.
+// its address. On Linux they are mapped on their own and unmapped when their
+// last record goes: the memory of a reading goes back to the system when the
+// next one starts (blocks from malloc stay in its free lists, and after the
+// first freed one glibc stops mapping them on their own).
 void* AllocateBlockMemory() {
-    return ::operator new(kBlockSize, std::align_val_t{kBlockSize});
+#if defined(__linux__)
+    void* mapped = ::mmap(nullptr, 2 * kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + kBlockSize - 1) & ~(uintptr_t{kBlockSize} - 1);
+    if (aligned > start)
+        ::munmap(mapped, aligned - start);
+    if (const uintptr_t tail = start + 2 * kBlockSize - (aligned + kBlockSize))
+        ::munmap(reinterpret_cast<void*>(aligned + kBlockSize), tail);
+    Held(kBlockSize);
+    return reinterpret_cast<void*>(aligned);
+#else
+    void* memory = ::operator new(kBlockSize, std::align_val_t{kBlockSize});
+    Held(kBlockSize);
+    return memory;
+#endif
 }
 
 void FreeBlockMemory(void* memory) noexcept {
     ORVALIN_UNPOISON(memory, kBlockSize);
+    Held(-static_cast<int64_t>(kBlockSize));
+#if defined(__linux__)
+    ::munmap(memory, kBlockSize);
+#else
     ::operator delete(memory, std::align_val_t{kBlockSize});
+#endif
 }
 
 void Unreference(TBlock* block) noexcept {
@@ -86,8 +114,11 @@ TBlock* NewBlock() {
 void* AllocateRecord(size_t size) {
     const size_t requested = size;
     size = (size + kAlign - 1) & ~(kAlign - 1);
-    if (size > kLargest)
-        return ::operator new(size);
+    if (size > kLargest) {
+        void* record = ::operator new(size);
+        Held(static_cast<int64_t>(size));
+        return record;
+    }
     TCursor& cursor = Cursor;
     if (!cursor.Block || cursor.Used + size > kBlockSize) {
         TBlock* block = NewBlock();
@@ -108,6 +139,7 @@ void ReleaseRecord(void* record, size_t size) noexcept {
         return;
     size = (size + kAlign - 1) & ~(kAlign - 1);
     if (size > kLargest) {
+        Held(-static_cast<int64_t>(size));
         ::operator delete(record);
         return;
     }
@@ -115,5 +147,7 @@ void ReleaseRecord(void* record, size_t size) noexcept {
     const auto address = reinterpret_cast<uintptr_t>(record);
     Unreference(reinterpret_cast<TBlock*>(address & ~(uintptr_t{kBlockSize} - 1)));
 }
+
+int64_t RecordHeapBytes() noexcept { return HeldBytes.load(std::memory_order_relaxed); }
 
 } // namespace orvalin

@@ -6,6 +6,7 @@
 // every few records) each. Any thread may free a record.
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <new>
 
@@ -15,14 +16,23 @@ namespace orvalin {
 // memory, whatever the size of the file.
 inline constexpr size_t kRecordHeapBlock = 2 * 1024 * 1024;
 
+// Records are 8-byte aligned (a pointer's alignment; no record needs more):
+// the smallest frames then take 24 bytes, not 32.
+inline constexpr size_t kRecordAlign = 8;
+
 void* AllocateRecord(size_t size);
 void ReleaseRecord(void* record, size_t size) noexcept;
+
+// Bytes the record heap holds from the system now: its blocks, and the
+// records too large for them. What the records of the readings still alive
+// cost, whatever the heap's own bookkeeping.
+int64_t RecordHeapBytes() noexcept;
 
 // For the lists inside records (a frame's messages): their memory is cut
 // from the same blocks as the records that own them.
 template <class T> struct TRecordAllocator {
     using value_type = T;
-    static_assert(alignof(T) <= 16, "records are 16-byte aligned");
+    static_assert(alignof(T) <= kRecordAlign, "records are 8-byte aligned");
 
     TRecordAllocator() = default;
     template <class U> TRecordAllocator(const TRecordAllocator<U>&) noexcept {}

@@ -5,6 +5,7 @@
 #include "demo/FieldVisitor.h"
 #include "demo/MessageName.h"
 #include "demo/RecordHeap.h"
+#include "demo/RecordList.h"
 #include "demo/Stream.h"
 
 #include <cstdint>
@@ -40,7 +41,6 @@ public:
 };
 
 // The messages of one block, in the record heap with the frame that owns them.
-using TMessageList =
-    std::vector<std::unique_ptr<THLDemoServerMessage>, TRecordAllocator<std::unique_ptr<THLDemoServerMessage>>>;
+using TMessageList = TRecordList<std::unique_ptr<THLDemoServerMessage>>;
 
 } // namespace orvalin

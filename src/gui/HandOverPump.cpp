@@ -17,8 +17,10 @@ THandOverPump::THandOverPump(QObject* parent)
         if (!state || state->Posted.exchange(true))
             return;
         std::lock_guard lock(state->Lock);
+        // By name, so that no data of ours crosses to the other thread through
+        // Qt's queue, whose locks the thread sanitizer does not see.
         if (THandOverPump* pump = state->Pump)
-            QMetaObject::invokeMethod(pump, [pump] { pump->RunPending(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(pump, "RunPending", Qt::QueuedConnection);
     });
     // Hand-overs queued before the hook was set.
     RunPending();

@@ -22,7 +22,7 @@ public:
     static THandOverPump* Install();
 
 private:
-    void RunPending();
+    Q_INVOKABLE void RunPending();
 
     // Shared with the wake-up hook, which runs on worker threads.
     struct TState {

@@ -87,12 +87,8 @@ void TMainForm::FormCreate()
     try {
         LoadSettings(Settings, *Store, Options.Environment);
     } catch (const std::exception& failure) {
-        // The rest of the start-up is skipped; the window opens.
+        // Raised once every readable value is loaded: the start-up goes on.
         ShowMessage(ToQString(failure.what()));
-        for (const std::string& notice : Store->TakeNotices())
-            ShowMessage(ToQString(notice));
-        LoadWindowState();
-        return;
     }
     for (const std::string& notice : Store->TakeNotices())
         ShowMessage(ToQString(notice));

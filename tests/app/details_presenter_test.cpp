@@ -346,6 +346,19 @@ TEST_F(GameMessageTest, KillLinesNamePlayersBySlot) {
                 ElementsAre("A killed B with ak47", "-1 killed B with worldspawn", "6 killed B with awp"));
 }
 
+// The lists of a long demo hold hundreds of megabytes: the next demo's
+// reading lets go of their memory, not only of their rows.
+TEST_F(GameMessageTest, TheNextReadingGivesTheListsMemoryBack) {
+    auto& kill = Kill(3, 5, "ak47");
+    for (int i = 0; i < 5000; ++i)
+        Send(kill);
+    ASSERT_EQ(Model.Messages.size(), 5000u);
+    ReadStart();
+    EXPECT_EQ(Model.Messages.capacity(), 0u);
+    EXPECT_EQ(Model.Console.capacity(), 0u);
+    EXPECT_EQ(Presenter.ChatLines().capacity(), 0u);
+}
+
 TEST_F(GameMessageTest, LineTextsOfTheLiveKinds) {
     auto& score = Game<cstrike::gmsgScoreInfo>("ScoreInfo");
     score.Index = 6;

@@ -156,6 +156,10 @@ TEST_F(DetailsReadTest, ReadAgainReadsTheLastDemoWithThePreferencesOfNow) {
     EXPECT_TRUE(Presenter.ReadAgain());
     EXPECT_GE(Presenter.FrameEventCount(), 5000u);
     EXPECT_EQ(ReadStarts, 3);
+    // Another row selected (its file gone, so nothing read): not into that row.
+    Presenter.SetSelectedRow(TSelectedDemoRow{RowOf(Folder.File("gone.dem")), 0});
+    EXPECT_FALSE(Presenter.ReadAgain());
+    Presenter.SetSelectedRow(std::nullopt);
     fs::remove(path);
     EXPECT_FALSE(Presenter.ReadAgain());
 }

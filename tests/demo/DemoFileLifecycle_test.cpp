@@ -127,7 +127,7 @@ TEST_P(Lifecycle, ObjectsOfAReadingStayValidUntilTheNextOneHasStarted) {
     ASSERT_EQ(demo.Entries.size(), 1u);
     THLDemoMacro* kept = demo.Entries[0]->Frames[0].get();
     std::string seen;
-    demo.OnReadStart = [&](bool&) { seen = kept->Name; };
+    demo.OnReadStart = [&](bool&) { seen = kept->Name(); };
     demo.Open(Second);
     AwaitAll(demo);
     EXPECT_EQ(seen, "2:n/a");

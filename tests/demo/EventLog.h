@@ -46,7 +46,7 @@ struct TEventLog {
         if (Frames)
             demo.OnFrame = [this](THLDemoMacro& frame, bool& stop) {
                 std::ostringstream line;
-                line << "Frame " << int(frame.MacroType) << " " << frame.Name << " @"
+                line << "Frame " << int(frame.MacroType) << " " << frame.Name() << " @"
                      << frame.FileOffset;
                 Add(line.str(), stop);
             };

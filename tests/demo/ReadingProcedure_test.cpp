@@ -82,15 +82,15 @@ TEST_P(ReadingProcedure, ReadsEveryFrameBody) {
     Read(demo.Build());
     ASSERT_EQ(FramesPerSegment(), std::vector<size_t>{8});
     const auto& f = Demo.Entries[0]->Frames;
-    EXPECT_EQ(f[0]->Name, "2:n/a");
+    EXPECT_EQ(f[0]->Name(), "2:n/a");
     EXPECT_EQ(f[0]->Time, 1.5f);
     EXPECT_EQ(f[0]->FrameNumber, 7u);
-    EXPECT_EQ(f[1]->Name, "client command");
+    EXPECT_EQ(f[1]->Name(), "client command");
     EXPECT_EQ(CharsToText(dynamic_cast<THLDemoMacroClientCommand&>(*f[1]).Command), "say hi");
     EXPECT_EQ(f[1]->FrameNumber, 8u);
     EXPECT_EQ(dynamic_cast<THLDemoMacro_4&>(*f[2]).Data[2], 3);
     auto& six = dynamic_cast<THLDemoMacro_6&>(*f[3]);
-    EXPECT_EQ(six.Name, "6:n/a");
+    EXPECT_EQ(six.Name(), "6:n/a");
     EXPECT_EQ(six.Value1, 11u);
     EXPECT_EQ(six.Value2, 12u);
     EXPECT_EQ(six.Value3, 2.5f);
@@ -98,7 +98,7 @@ TEST_P(ReadingProcedure, ReadsEveryFrameBody) {
     auto& seven = dynamic_cast<THLDemoMacro_7&>(*f[4]);
     EXPECT_EQ(seven.Value1 + seven.Value2, 43u);
     auto& sound = dynamic_cast<THLDemoMacro_8&>(*f[5]);
-    EXPECT_EQ(sound.Name, "play sound");
+    EXPECT_EQ(sound.Name(), "play sound");
     EXPECT_EQ(sound.Channel, 3u);
     EXPECT_EQ(sound.Sample, std::string("a\0b", 3));
     EXPECT_EQ(sound.Attenuation, 0.8f);

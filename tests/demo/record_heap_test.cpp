@@ -37,7 +37,7 @@ TEST(RecordHeap, RecordsMadeOnOneThreadAreFreedOnAnotherInAnyOrder) {
     maker.join(); // the maker's thread has ended: its last block lives on in its records
     for (size_t i = 0; i < kRecords; ++i) {
         ASSERT_EQ(frames[i]->FrameNumber, i);
-        ASSERT_EQ(reinterpret_cast<uintptr_t>(frames[i].get()) % alignof(std::max_align_t), 0u);
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(frames[i].get()) % kRecordAlign, 0u);
         ASSERT_EQ(messages[i]->Name, kLongName + std::to_string(i));
     }
     // Every second one first, then the rest from the back.

@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "gui/DemoListView.h"
 #include "gui/DetailsPages.h"
+#include "gui/QtText.h"
 #include "gui/ValueField.h"
 #include "gui/ShellTreeView.h"
 #include "platform/UserRegistry.h"
@@ -143,20 +144,35 @@ private slots:
         QVERIFY(form.ShownMessages.first().contains(QDir::toNativeSeparators(gone)));
     }
 
-    void aSettingsLoadErrorIsShownAndTheWindowOpens()
+    void aSettingsLoadErrorIsShownAndTheStartUpGoesOn()
     {
         TTempHome home;
+        TDemoFolder folder;
         {
             auto store = MakeUserRegistryStore(home.Environment);
             TOrvalinSettings settings;
             LoadSettings(settings, *store, home.Environment);
+            settings.LastDirectory = PathFromQString(folder.Path());
+            settings.DemoSpeed = 4;
             SaveSettings(settings, *store);
             store->WriteValue(TRegistryRoot::CurrentUser, TRegistry::NormalizePath(SettingsKey), "MovieFPS",
                               TRegistryValue::OfString("thirty"));
         }
-        TMainForm form(home.Options());
-        QCOMPARE(form.ShownMessages, QStringList{"Invalid data type for 'MovieFPS'"});
-        QVERIFY(form.ListView1 != nullptr);
+        {
+            TMainForm form(home.Options());
+            QCOMPARE(form.ShownMessages.size(), 1);
+            QVERIFY(form.ShownMessages.first().startsWith("Invalid data type for 'MovieFPS'\n"));
+            // The last folder opens, and the close keeps what was stored.
+            QCOMPARE(form.ShellTreeView1->SelectedFolder(), folder.Path());
+            QVERIFY(WaitForScan(form));
+            form.close();
+        }
+        auto store = MakeUserRegistryStore(home.Environment);
+        TOrvalinSettings settings;
+        LoadSettings(settings, *store, home.Environment);
+        QCOMPARE(settings.DemoSpeed, 4);
+        QCOMPARE(settings.MovieFPS, 30);
+        QCOMPARE(PathToQString(settings.LastDirectory), folder.Path());
     }
 
     void aDroppedDemoOpensItsFolderAndSelectsIt()

@@ -1,9 +1,14 @@
-// orvalin-screenshots: draws the README's pictures of the window. Writes the
-// bundled sample demos into the sample folder (a temporary one by default),
-// opens it, selects a demo and saves the window on the General, Players,
-// Messages and Match tabs. The settings live in a temporary home.
+// orvalin-screenshots: draws the README's pictures of the window, with the
+// default settings (they live in a temporary home). Opens a folder of real
+// recordings (the shared demos by default), selects a demo and saves the
+// window on the General, Players, Messages and Match tabs. Given "--samples", it
+// writes the bundled sample demos into a temporary folder and shows those.
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" orvalin-screenshots docs/screenshots [sample folder]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" orvalin-screenshots docs/screenshots [folder [demo]]
+//
+// The README's pictures show a copy of the shared demos in a folder "Demos" of
+// an otherwise empty home (HOME=... beside the command), so that the folder
+// tree shows nothing else.
 
 #include "GuiTestSupport.h"
 
@@ -48,20 +53,27 @@ int main(int argc, char** argv)
 
     TTempHome home;
     TDemoFolder temporary;
-    const QDir folder(argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.Path());
-    QDir().mkpath(folder.path());
-    for (const sample::TSampleDemo& sample : sample::BuildSampleDemos())
-        if (!sample.Demo.WriteFile(folder.filePath(QString::fromStdString(sample.FileName)).toStdString()))
-            return 1;
-    TMainForm form(home.Options({folder.filePath("cstrike-de_dust2.dem")}));
+    const bool samples = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("--samples");
+    const QDir folder(samples ? temporary.Path()
+                      : argc > 2 ? QString::fromLocal8Bit(argv[2])
+                                 : QStringLiteral(ORVALIN_SHARED_DEMOS));
+    QString demo = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("cstrike-de_dust2-name-change.dem");
+    if (samples) {
+        for (const sample::TSampleDemo& sample : sample::BuildSampleDemos())
+            if (!sample.Demo.WriteFile(folder.filePath(QString::fromStdString(sample.FileName)).toStdString()))
+                return 1;
+        demo = QStringLiteral("cstrike-de_dust2.dem");
+    }
+    TMainForm form(home.Options({folder.filePath(demo)}));
     form.resize(980, 700);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form) || !WaitForScan(form))
         return 1;
-    SelectRowNamed(form, QStringLiteral("cstrike-de_dust2.dem"));
-    if (!WaitForReading(form))
+    if (SelectRowNamed(form, demo) < 0 || !WaitForReading(form))
         return 1;
-    form.PageControl1->lwSlots->setCurrentItem(form.PageControl1->lwSlots->topLevelItem(1));
+    // The second player when there are several: the first is often the recorder or the HLTV.
+    QTreeWidget* players = form.PageControl1->lwSlots;
+    players->setCurrentItem(players->topLevelItem(players->topLevelItemCount() > 1 ? 1 : 0));
 
     const struct { int page; const char* file; } shots[] = {
         {TDetailsPages::GeneralPage, "window-general.png"},
