@@ -74,10 +74,13 @@ TEST_F(MatchOutput, InfoShowsTheMatchViewAndMember) {
     const json& round = match["rounds"][0];
     EXPECT_EQ(round["number"], 1);
     EXPECT_EQ(round["openStart"], true);
-    EXPECT_EQ(round["openEnd"], true);
-    EXPECT_TRUE(round["winner"].is_null());
-    EXPECT_TRUE(round["how"].is_null());
+    // The sample's round ends with the game's "#Terrorists_Win" five seconds before the demo.
+    EXPECT_EQ(round["openEnd"], false);
+    EXPECT_EQ(round["end"], 55);
+    EXPECT_EQ(round["winner"], "TERRORIST");
+    EXPECT_EQ(round["how"], "allKilled");
     EXPECT_EQ(round["kills"].size(), 7u);
+    EXPECT_EQ(match["teams"], (json::array({{{"team", "TERRORIST"}, {"score", 1}}, {{"team", "CT"}, {"score", 0}}})));
     int kills = 0, killed = 0, headshots = 0;
     for (const json& player : match["players"]) {
         kills += player["kills"].get<int>();

@@ -91,7 +91,7 @@ TUserMessages AnnouncedMessages(const TMatch& match) {
                  {"ScoreInfo", 9}, {"TeamInfo", V},  {"DeathMsg", V},    {"Health", 1},
                  {"StatusText", V}, {"StatusValue", 3}, {"Flashlight", 2}, {"AmmoPickup", 2},
                  {"AmmoX", 2},     {"Battery", 2},   {"Damage", 12},     {"RoundTime", 2},
-                 {"Money", 5},     {"CurWeapon", 3}, {"Radar", 7}})
+                 {"Money", 5},     {"CurWeapon", 3}, {"Radar", 7},     {"TeamScore", V}})
             user.Add(name, size);
     } else {
         // The base game decodes HudText and SayText; the rest is skipped by size.
@@ -226,7 +226,10 @@ private:
             At(6.2f, [](TBlockWriter& b) { b.Flashlight(true, 96).Damage(0, 18, 0, 40, -12, 8).Health(82); });
             At(8.0f, [](TBlockWriter& b) { b.Flashlight(false, 91); });
             At(Match.Seconds - 5, [this](TBlockWriter& b) {
-                b.TextMsg(4, Match.Kills.size() % 2 ? "Terrorists Win!" : "Counter-Terrorists Win!");
+                // The game's own round-end text, then the team scores it announces.
+                const bool terrorists = Match.Kills.size() % 2 != 0;
+                b.TextMsg(4, terrorists ? "#Terrorists_Win" : "#CTs_Win");
+                b.TeamScore("TERRORIST", terrorists ? 1 : 0).TeamScore("CT", terrorists ? 0 : 1);
                 for (size_t i = 0; i < Match.Players.size(); ++i)
                     if (!Player(i).Hltv)
                         b.ScoreInfo(Player(i).Number(), Player(i).Frags, Player(i).Deaths, 0,

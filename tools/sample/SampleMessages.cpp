@@ -188,6 +188,13 @@ TBlockWriter& TBlockWriter::RoundTime(uint16_t seconds) {
     return *this;
 }
 
+TBlockWriter& TBlockWriter::TeamScore(std::string_view team, int16_t score) {
+    // Length byte (team, its zero, the score), team, score.
+    User8("TeamScore");
+    Block.U8(static_cast<uint8_t>(team.size() + 3)).String(team).I16(score);
+    return *this;
+}
+
 TBlockWriter& TBlockWriter::Opaque(const std::string& name, const std::vector<uint8_t>& body) {
     User8(name);
     Block.Append(body);

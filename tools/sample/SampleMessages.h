@@ -80,6 +80,7 @@ public:
     TBlockWriter& AmmoX(uint8_t ammoId, uint8_t count);
     TBlockWriter& Damage(uint8_t armor, uint8_t damage, uint32_t bits, int16_t x, int16_t y, int16_t z);
     TBlockWriter& RoundTime(uint16_t seconds);
+    TBlockWriter& TeamScore(std::string_view team, int16_t score);
     // A user message that no decoder knows: its announced size of body bytes.
     TBlockWriter& Opaque(const std::string& name, const std::vector<uint8_t>& body);
 

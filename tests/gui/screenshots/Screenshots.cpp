@@ -1,7 +1,7 @@
 // orvalin-screenshots: draws the README's pictures of the window, with the
 // default settings (they live in a temporary home). Opens a folder of real
 // recordings (the shared demos by default), selects a demo and saves the
-// window on the General, Players and Messages tabs. Given "--samples", it
+// window on the General, Players, Messages and Match tabs. Given "--samples", it
 // writes the bundled sample demos into a temporary folder and shows those.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" orvalin-screenshots docs/screenshots [folder [demo]]
@@ -79,6 +79,7 @@ int main(int argc, char** argv)
         {TDetailsPages::GeneralPage, "window-general.png"},
         {TDetailsPages::PlayersPage, "window-players.png"},
         {TDetailsPages::MessagesPage, "window-messages.png"},
+        {TDetailsPages::MatchPage, "window-match.png"},
     };
     for (const auto& shot : shots) {
         form.PageControl1->setCurrentIndex(shot.page);
