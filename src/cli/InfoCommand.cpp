@@ -2,11 +2,12 @@
 // window does with FILE selected, and prints the views once the read ended.
 
 #include "cli/Command.h"
-#include "cli/DetailsReading.h"
+#include "app/DemoReading.h"
 #include "cli/JsonValue.h"
 #include "cli/JsonWriter.h"
 #include "cli/OutputBuffer.h"
 #include "cli/TextTable.h"
+#include "cli/UserLibrary.h"
 
 #include <algorithm>
 #include <memory>
@@ -260,12 +261,14 @@ int RunInfo(const TInfoOptions& options) {
     TDemoDetailsPresenter presenter(model, TReadMode::Inline);
     presenter.NotCompleteDemoRead = options.Partial;
     presenter.Decoding = options.Full ? TDecodingMode::Full : TDecodingMode::Plain;
+    const TFileStamp stamp = FileStampOf(options.File);
     try {
         ReadSelectedDemo(presenter, DemoRowOfFile(options.File));
     } catch (const EDemoOpenError& e) {
         PrintError(e.what());
         return ExitFailure;
     }
+    RememberReading(presenter, options.File, stamp);
     // The views show no reader failure (the read just ends); say it here as
     // `events` does.
     if (presenter.DemoFile() && !presenter.DemoFile()->FailureText.empty())

@@ -3,10 +3,12 @@
 #include "gui/DemoListView.h"
 #include "gui/DetailsPages.h"
 #include "gui/HandOverPump.h"
+#include "gui/LibraryPanel.h"
 #include "gui/MessageListModel.h"
 #include "gui/PlayOnEnter.h"
 #include "gui/SearchThread.h"
 #include "gui/ShellTreeView.h"
+#include "library/LibraryPath.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -60,6 +62,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
     BuildMenus();
     BindDetails();
     FormCreate();
+    LibraryPanel = new TLibraryPanel(*this, DefaultLibraryPath(Options.Environment));
 }
 
 TMainForm::~TMainForm()

@@ -26,6 +26,7 @@ class QSplitter;
 namespace orvalin {
 
 class TDemoListView;
+class TLibraryPanel;
 class TDetailsPages;
 class TMessageListModel;
 class TRegistryStore;
@@ -61,6 +62,7 @@ public:
     TShellTreeView* ShellTreeView1 = nullptr;
     TDemoListView* ListView1 = nullptr;
     TDetailsPages* PageControl1 = nullptr;
+    TLibraryPanel* LibraryPanel = nullptr; // the search field, "Library..." and indexing
     QSplitter* Splitter1 = nullptr; // folders | demos and tabs
     QSplitter* Splitter2 = nullptr; // demos / tabs
     QLabel* Banner = nullptr;
@@ -147,6 +149,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    friend class TLibraryPanel;
     void BuildLayout();
     void BuildMenus();
     void BuildDemoViewMenu();
