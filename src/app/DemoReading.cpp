@@ -27,7 +27,7 @@ void ReadSelectedDemo(TDemoDetailsPresenter& presenter, const TDemoListRow& row)
 TDemoSummary ReadDemoSummary(const TDemoListRow& row, TDecodingMode decoding) {
     // The file's identity is taken before the reading, so a file written
     // meanwhile has a newer time than its entry and is read again.
-    const TFileStamp stamp = FileStampOf(row.Path);
+    const TDemoFileStamp stamp = ReadDemoFileStamp(row.Path).value_or(TDemoFileStamp{-1, 0});
     TDetailsViewModel model;
     TDemoDetailsPresenter presenter(model, TReadMode::Inline);
     presenter.Decoding = decoding;

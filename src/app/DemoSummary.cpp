@@ -4,9 +4,7 @@
 #include "app/UserInfoLines.h"
 #include "game/CstrikeMessages.h"
 
-#include <filesystem>
 #include <map>
-#include <system_error>
 
 namespace orvalin {
 namespace {
@@ -51,20 +49,6 @@ TDemoSummary::TChat ChatAsLogged(const TChatLine& line) {
 }
 
 } // namespace
-
-TFileStamp FileStampOf(const std::string& path) {
-    TFileStamp stamp;
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error)
-        return stamp;
-    const auto time = std::filesystem::last_write_time(path, error);
-    if (error)
-        return stamp;
-    stamp.Size = static_cast<int64_t>(size);
-    stamp.ModifiedTime = static_cast<int64_t>(time.time_since_epoch().count());
-    return stamp;
-}
 
 TDemoSummary SummarizeReading(const TDemoDetailsPresenter& presenter) {
     const TDetailsViewModel& model = presenter.Model;

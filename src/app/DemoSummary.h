@@ -15,18 +15,6 @@ namespace orvalin {
 
 class TDemoDetailsPresenter;
 
-// Which state of a file a reading saw: an entry whose file no longer has
-// this size and time is read again.
-struct TFileStamp {
-    int64_t Size = -1;
-    int64_t ModifiedTime = 0; // in the file system's clock ticks
-
-    bool operator==(const TFileStamp&) const = default;
-};
-
-// The file's size and time; Size -1 when it cannot be looked at.
-TFileStamp FileStampOf(const std::string& path);
-
 struct TPlayerSummary {
     uint32_t UserId = 0;
     std::string Names;   // the player list's name history, "A, B"
@@ -40,7 +28,7 @@ struct TPlayerSummary {
 // as the chat log writes them.
 struct TDemoSummary {
     std::string Path;
-    TFileStamp Stamp;
+    TDemoFileStamp Stamp; // the file as the reading found it: an entry of another state is read again
     // The demo list row's HLTV, Game and Server cells after the reading (Size unused).
     std::string Cells[TDemoListRow::CellCount];
     std::string HalfLifeVersion;

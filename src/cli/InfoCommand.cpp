@@ -261,7 +261,7 @@ int RunInfo(const TInfoOptions& options) {
     TDemoDetailsPresenter presenter(model, TReadMode::Inline);
     presenter.NotCompleteDemoRead = options.Partial;
     presenter.Decoding = options.Full ? TDecodingMode::Full : TDecodingMode::Plain;
-    const TFileStamp stamp = FileStampOf(options.File);
+    const std::optional<TDemoFileStamp> stamp = ReadDemoFileStamp(options.File);
     try {
         ReadSelectedDemo(presenter, DemoRowOfFile(options.File));
     } catch (const EDemoOpenError& e) {

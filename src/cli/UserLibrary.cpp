@@ -21,10 +21,10 @@ std::unique_ptr<TLibrary> OpenUserLibrary() {
     }
 }
 
-void RememberReading(const TDemoDetailsPresenter& presenter, const std::string& file, const TFileStamp& stamp) {
+void RememberReading(const TDemoDetailsPresenter& presenter, const std::string& file, const std::optional<TDemoFileStamp>& stamp) {
     // A stopped reading (a partial one) or one that decoded only part of the
     // messages (no chat, no scores) says too little to keep.
-    if (!TLibrary::Available() || presenter.Decoding != TDecodingMode::Full || !presenter.DemoFile() ||
+    if (!stamp || !TLibrary::Available() || presenter.Decoding != TDecodingMode::Full || !presenter.DemoFile() ||
         !presenter.DemoFile()->Completed)
         return;
     std::unique_ptr<TLibrary> library = OpenUserLibrary();
@@ -32,7 +32,7 @@ void RememberReading(const TDemoDetailsPresenter& presenter, const std::string& 
         return;
     TDemoSummary summary = SummarizeReading(presenter);
     summary.Path = std::filesystem::absolute(file).lexically_normal().string();
-    summary.Stamp = stamp;
+    summary.Stamp = *stamp;
     try {
         library->Store(summary);
     } catch (const ELibraryError& e) {

@@ -19,6 +19,6 @@ std::unique_ptr<TLibrary> OpenUserLibrary();
 // Writes the entry of a complete, fully decoded reading of the file into the user's library
 // (the stamp taken before the reading); a library that cannot be written to
 // is told on stderr and otherwise left alone.
-void RememberReading(const TDemoDetailsPresenter& presenter, const std::string& file, const TFileStamp& stamp);
+void RememberReading(const TDemoDetailsPresenter& presenter, const std::string& file, const std::optional<TDemoFileStamp>& stamp);
 
 } // namespace orvalin::cli

@@ -6,6 +6,7 @@
 #include "gui/QtText.h"
 #include "gui/SearchThread.h"
 #include "gui/ShellTreeView.h"
+#include "library/LibraryCells.h"
 #include "library/LibraryIndexer.h"
 
 #include <QAction>
@@ -21,7 +22,6 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
-#include <map>
 
 namespace orvalin {
 namespace {
@@ -156,25 +156,21 @@ void TLibraryPanel::ReturnToFolder() {
 void TLibraryPanel::FillKnownCells() {
     if (!Store || Results)
         return;
-    std::map<std::string, TLibraryDemo> known;
-    try {
-        for (TLibraryDemo& demo : Store->EntriesOfFolder(PathFromQString(Form.ListedFolder())))
-            known.emplace(std::filesystem::path(demo.Path).filename().string(), std::move(demo));
-    } catch (const ELibraryError&) {
-        return; // the cells stay empty, as without a library
-    }
+    const TLibraryCells known(*Store);
     TDemoListView& list = *Form.ListView1;
     bool filled = false;
     for (int row = 0; row < list.rowCount(); ++row) {
+        if (!list.CellBytes(row, TDemoListView::GameColumn).empty())
+            continue; // read in this run, or filled before
         const std::string path = list.RowPath(row);
-        const auto found = known.find(std::filesystem::path(path).filename().string());
-        if (found == known.end() || !list.CellBytes(row, TDemoListView::GameColumn).empty() ||
-            !(found->second.Stamp == FileStampOf(path)))
+        const std::optional<TDemoFileStamp> stamp = ReadDemoFileStamp(path);
+        const std::optional<TDemoRowCells> cells = stamp ? known.Find(path, *stamp) : std::nullopt;
+        if (!cells)
             continue;
-        for (int cell : {TDemoListRow::Hltv, TDemoListRow::Game, TDemoListRow::Server})
-            list.SetCell(row, cell + 1, found->second.Cells[cell]);
-        if (found->second.Cells[TDemoListRow::Server].rfind("ERROR: ", 0) == 0)
-            list.SetPicture(row, 1);
+        list.SetCell(row, TDemoListView::HltvColumn, cells->Hltv);
+        list.SetCell(row, TDemoListView::GameColumn, cells->Game);
+        list.SetCell(row, TDemoListView::ServerColumn, cells->Server);
+        list.SetPicture(row, cells->Picture);
         filled = true;
     }
     if (filled)
@@ -186,8 +182,11 @@ void TLibraryPanel::RememberReading() {
     // A reading that decoded only part of the messages has no chat and no scores to keep.
     if (!Store || !file || Form.Presenter.Decoding != TDecodingMode::Full)
         return;
+    const std::optional<TDemoFileStamp> stamp = ReadDemoFileStamp(file->FileName);
+    if (!stamp)
+        return;
     TDemoSummary summary = SummarizeReading(Form.Presenter);
-    summary.Stamp = FileStampOf(file->FileName);
+    summary.Stamp = *stamp;
     try {
         Store->Store(summary);
     } catch (const ELibraryError& e) {

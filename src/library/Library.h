@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ public:
 // the lines of a search result. Texts keep the demo's bytes.
 struct TLibraryDemo {
     std::string Path;
-    TFileStamp Stamp;
+    TDemoFileStamp Stamp;
     std::string Cells[TDemoListRow::CellCount]; // HLTV, Game, Server (Size unused)
     std::string Map;
     std::string Modification;
@@ -58,10 +59,13 @@ public:
 
     // Writes the summary's entry, replacing the one of the same path.
     void Store(const TDemoSummary& summary);
+    // Writes the entries in one go (all or none).
+    void Store(std::span<const TDemoSummary> summaries);
     // Forgets the entry of the path (a file that is gone).
     void Forget(const std::string& path);
-    // The entry of the path when the file still has the stamp it was read with.
-    std::optional<TLibraryDemo> Lookup(const std::string& path, const TFileStamp& stamp);
+    // The entry of the path when the file still has the stamp it was read with
+    // (none for a file that has no stamp).
+    std::optional<TLibraryDemo> Lookup(const std::string& path, const std::optional<TDemoFileStamp>& stamp);
     // Every entry of a demo directly inside the folder (stamps not compared).
     std::vector<TLibraryDemo> EntriesOfFolder(const std::string& folder);
     // The demos that match every term, ordered by path.

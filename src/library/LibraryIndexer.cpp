@@ -72,7 +72,7 @@ TIndexResult IndexDemos(const std::string& libraryPath, const std::vector<std::s
         try {
             if (!library)
                 library = std::make_unique<TLibrary>(libraryPath);
-            if (library->Lookup(path, FileStampOf(path))) {
+            if (library->Lookup(path, ReadDemoFileStamp(path))) {
                 finish(nullptr, false);
             } else {
                 library->Store(ReadDemoSummary(DemoRowOfFile(path), options.Decoding));

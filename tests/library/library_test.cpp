@@ -66,7 +66,7 @@ TEST_F(LibraryTest, FindsAPlayerByNameAndSteamIdAcrossFolders) {
     EXPECT_TRUE(Find("nobodyplayedhere").empty());
 
     TLibrary library(Database);
-    const std::optional<TLibraryDemo> known = library.Lookup(other, FileStampOf(other));
+    const std::optional<TLibraryDemo> known = library.Lookup(other, ReadDemoFileStamp(other));
     ASSERT_TRUE(known);
     EXPECT_EQ(known->Cells[TDemoListRow::Hltv], "Yes");
     EXPECT_EQ(known->Cells[TDemoListRow::Game], "cstrike");
@@ -81,7 +81,7 @@ TEST_F(LibraryTest, ReadsAgainADemoChangedAfterIndexing) {
 
     CopyDemo(FolderA, kHltv, "match.dem");
     TLibrary library(Database);
-    EXPECT_FALSE(library.Lookup(path, FileStampOf(path))); // the entry no longer answers for the file
+    EXPECT_FALSE(library.Lookup(path, ReadDemoFileStamp(path))); // the entry no longer answers for the file
     EXPECT_EQ(Index({FolderA.string()}).Read, 1u);
     EXPECT_EQ(Find("map:cs_assault"), std::vector<std::string>{path});
     EXPECT_TRUE(Find("Karaul0v").empty()); // nothing of the old content is left

@@ -15,8 +15,9 @@ TLibrary::TLibrary(const std::string& path) : DatabasePath(path) {
 TLibrary::~TLibrary() = default;
 
 void TLibrary::Store(const TDemoSummary&) {}
+void TLibrary::Store(std::span<const TDemoSummary>) {}
 void TLibrary::Forget(const std::string&) {}
-std::optional<TLibraryDemo> TLibrary::Lookup(const std::string&, const TFileStamp&) { return std::nullopt; }
+std::optional<TLibraryDemo> TLibrary::Lookup(const std::string&, const std::optional<TDemoFileStamp>&) { return std::nullopt; }
 std::vector<TLibraryDemo> TLibrary::EntriesOfFolder(const std::string&) { return {}; }
 std::vector<TLibraryDemo> TLibrary::Search(const TLibraryQuery&) { return {}; }
 uint64_t TLibrary::DemoCount() { return 0; }

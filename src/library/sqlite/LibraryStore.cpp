@@ -45,6 +45,62 @@ void ForgetIn(SQLite::Database& db, const std::string& path) {
     }
 }
 
+void StoreIn(SQLite::Database& db, const TDemoSummary& s) {
+    ForgetIn(db, s.Path);
+    SQLite::Statement demo(db, "INSERT INTO demos(path, folder, size, mtime, hltv_cell, game_cell, server_cell, "
+                               "half_life_version, network_version, demo_version, map, modification, duration, "
+                               "server_name, max_clients, server_game, server_map, hltv, player_rows, "
+                               "ended_early, end_reason, error) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    demo.bind(1, s.Path);
+    demo.bind(2, FolderOf(s.Path));
+    demo.bind(3, static_cast<int64_t>(s.Stamp.Size));
+    demo.bind(4, static_cast<int64_t>(s.Stamp.ModifiedTime));
+    int column = 5;
+    for (const std::string* text :
+         {&s.Cells[TDemoListRow::Hltv], &s.Cells[TDemoListRow::Game], &s.Cells[TDemoListRow::Server],
+          &s.HalfLifeVersion, &s.NetworkVersion, &s.DemoVersion, &s.Map, &s.Modification, &s.Duration,
+          &s.ServerName, &s.MaxClients, &s.ServerGame, &s.ServerMap, &s.Hltv})
+        demo.bind(column++, *text);
+    demo.bind(column++, static_cast<int64_t>(s.PlayerRows));
+    demo.bind(column++, s.EndedEarly ? 1 : 0);
+    demo.bind(column++, s.EndReason);
+    demo.bind(column++, s.Error);
+    demo.exec();
+    const int64_t id = db.getLastInsertRowid();
+
+    SQLite::Statement player(db, "INSERT INTO players(demo_id, user_id, names, steamid, team, frags, deaths) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (const TPlayerSummary& p : s.Players) {
+        player.reset();
+        player.bind(1, id);
+        player.bind(2, static_cast<int64_t>(p.UserId));
+        player.bind(3, p.Names);
+        player.bind(4, p.SteamId);
+        player.bind(5, p.Team);
+        p.Frags ? player.bind(6, *p.Frags) : player.bind(6);
+        p.Deaths ? player.bind(7, *p.Deaths) : player.bind(7);
+        player.exec();
+    }
+    SQLite::Statement chat(db, "INSERT INTO chat(demo_id, time, sender, text) VALUES (?, ?, ?, ?)");
+    for (const TDemoSummary::TChat& line : s.Chat) {
+        chat.reset();
+        chat.bind(1, id);
+        chat.bind(2, line.Time);
+        chat.bind(3, line.Sender);
+        chat.bind(4, line.Text);
+        chat.exec();
+    }
+    SQLite::Statement words(db, "INSERT INTO demo_words(rowid, players, steamids, map, server) "
+                                "VALUES (?, ?, ?, ?, ?)");
+    words.bind(1, id);
+    words.bind(2, Joined(s.Players, &TPlayerSummary::Names));
+    words.bind(3, Joined(s.Players, &TPlayerSummary::SteamId));
+    words.bind(4, DemoTextToDisplayUtf8(s.Map)); // the header's map, as the list and the General tab show it
+    words.bind(5, DemoTextToDisplayUtf8(s.ServerName));
+    words.exec();
+}
+
 template <typename TAction>
 auto Guarded(const std::string& path, const char* what, TAction action) {
     try {
@@ -56,63 +112,13 @@ auto Guarded(const std::string& path, const char* what, TAction action) {
 
 } // namespace
 
-void TLibrary::Store(const TDemoSummary& s) {
-    Guarded(DatabasePath, "write to", [&] {
-        SQLite::Database& db = Database->Connection;
-        SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-        ForgetIn(db, s.Path);
-        SQLite::Statement demo(db, "INSERT INTO demos(path, folder, size, mtime, hltv_cell, game_cell, server_cell, "
-                                   "half_life_version, network_version, demo_version, map, modification, duration, "
-                                   "server_name, max_clients, server_game, server_map, hltv, player_rows, "
-                                   "ended_early, end_reason, error) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        demo.bind(1, s.Path);
-        demo.bind(2, FolderOf(s.Path));
-        demo.bind(3, static_cast<int64_t>(s.Stamp.Size));
-        demo.bind(4, static_cast<int64_t>(s.Stamp.ModifiedTime));
-        int column = 5;
-        for (const std::string* text :
-             {&s.Cells[TDemoListRow::Hltv], &s.Cells[TDemoListRow::Game], &s.Cells[TDemoListRow::Server],
-              &s.HalfLifeVersion, &s.NetworkVersion, &s.DemoVersion, &s.Map, &s.Modification, &s.Duration,
-              &s.ServerName, &s.MaxClients, &s.ServerGame, &s.ServerMap, &s.Hltv})
-            demo.bind(column++, *text);
-        demo.bind(column++, static_cast<int64_t>(s.PlayerRows));
-        demo.bind(column++, s.EndedEarly ? 1 : 0);
-        demo.bind(column++, s.EndReason);
-        demo.bind(column++, s.Error);
-        demo.exec();
-        const int64_t id = db.getLastInsertRowid();
+void TLibrary::Store(const TDemoSummary& summary) { Store(std::span(&summary, 1)); }
 
-        SQLite::Statement player(db, "INSERT INTO players(demo_id, user_id, names, steamid, team, frags, deaths) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?)");
-        for (const TPlayerSummary& p : s.Players) {
-            player.reset();
-            player.bind(1, id);
-            player.bind(2, static_cast<int64_t>(p.UserId));
-            player.bind(3, p.Names);
-            player.bind(4, p.SteamId);
-            player.bind(5, p.Team);
-            p.Frags ? player.bind(6, *p.Frags) : player.bind(6);
-            p.Deaths ? player.bind(7, *p.Deaths) : player.bind(7);
-            player.exec();
-        }
-        SQLite::Statement chat(db, "INSERT INTO chat(demo_id, time, sender, text) VALUES (?, ?, ?, ?)");
-        for (const TDemoSummary::TChat& line : s.Chat) {
-            chat.reset();
-            chat.bind(1, id);
-            chat.bind(2, line.Time);
-            chat.bind(3, line.Sender);
-            chat.bind(4, line.Text);
-            chat.exec();
-        }
-        SQLite::Statement words(db, "INSERT INTO demo_words(rowid, players, steamids, map, server) "
-                                    "VALUES (?, ?, ?, ?, ?)");
-        words.bind(1, id);
-        words.bind(2, Joined(s.Players, &TPlayerSummary::Names));
-        words.bind(3, Joined(s.Players, &TPlayerSummary::SteamId));
-        words.bind(4, DemoTextToDisplayUtf8(s.Map)); // the header's map, as the list and the General tab show it
-        words.bind(5, DemoTextToDisplayUtf8(s.ServerName));
-        words.exec();
+void TLibrary::Store(std::span<const TDemoSummary> summaries) {
+    Guarded(DatabasePath, "write to", [&] {
+        SQLite::Transaction transaction(Database->Connection, SQLite::TransactionBehavior::IMMEDIATE);
+        for (const TDemoSummary& summary : summaries)
+            StoreIn(Database->Connection, summary);
         transaction.commit();
     });
 }
@@ -125,7 +131,9 @@ void TLibrary::Forget(const std::string& path) {
     });
 }
 
-std::optional<TLibraryDemo> TLibrary::Lookup(const std::string& path, const TFileStamp& stamp) {
+std::optional<TLibraryDemo> TLibrary::Lookup(const std::string& path, const std::optional<TDemoFileStamp>& stamp) {
+    if (!stamp)
+        return std::nullopt;
     return Guarded(DatabasePath, "read", [&]() -> std::optional<TLibraryDemo> {
         SQLite::Statement query(Database->Connection,
                                 std::string("SELECT ") + kLibraryDemoColumns + " FROM demos WHERE path = ?");
@@ -133,7 +141,7 @@ std::optional<TLibraryDemo> TLibrary::Lookup(const std::string& path, const TFil
         if (!query.executeStep())
             return std::nullopt;
         TLibraryDemo demo = ReadLibraryDemo(query);
-        if (!(demo.Stamp == stamp))
+        if (!(demo.Stamp == *stamp))
             return std::nullopt;
         return demo;
     });
