@@ -38,6 +38,8 @@ TLibraryPanel::TLibraryPanel(TMainForm& form, std::string libraryPath)
         Store = std::make_unique<TLibrary>(LibraryPath);
         if (!Store->Notice().empty())
             Form.ShowMessage(ToQString(Store->Notice()));
+        Cells = std::make_unique<TLibraryCells>(*Store);
+        Form.KnownDemos = Cells.get();
     } catch (const ELibraryError& e) {
         ProblemText = ToQString(e.what());
     }
@@ -79,7 +81,6 @@ TLibraryPanel::TLibraryPanel(TMainForm& form, std::string libraryPath)
         SearchField->clear();
         Form.ListView1->setColumnCount(TDemoListView::ColumnCount);
     });
-    connect(&Form, &TMainForm::ScanFinished, this, [this] { FillKnownCells(); });
     Form.Presenter.OnReadingComplete = [this] { RememberReading(); };
 
     IndexProgress = new QProgressBar;
@@ -154,9 +155,9 @@ void TLibraryPanel::ReturnToFolder() {
 }
 
 void TLibraryPanel::FillKnownCells() {
-    if (!Store || Results)
+    if (!Cells || Results)
         return;
-    const TLibraryCells known(*Store);
+    const TDemoCellsSource& known = *Cells;
     TDemoListView& list = *Form.ListView1;
     bool filled = false;
     for (int row = 0; row < list.rowCount(); ++row) {

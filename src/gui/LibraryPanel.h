@@ -4,6 +4,7 @@
 // complete reading remembered, and the indexing of the library folders in the
 // background with its progress and Cancel in the status bar.
 
+#include "app/DemoCellsMemory.h"
 #include "library/Library.h"
 
 #include <QObject>
@@ -57,6 +58,7 @@ signals:
     void IndexingFinished();
 
 private:
+    // Rows listed before an indexing that now knows their demos.
     void FillKnownCells();
     void RememberReading();
     void ShowProgress(size_t done, size_t total);
@@ -65,6 +67,7 @@ private:
     TMainForm& Form;
     std::string LibraryPath;
     std::unique_ptr<TLibrary> Store;
+    std::unique_ptr<TDemoCellsSource> Cells; // the window's KnownDemos
     QString ProblemText;
     bool Results = false;
     QTimer SearchDelay;
