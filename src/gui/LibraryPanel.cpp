@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -67,14 +66,9 @@ TLibraryPanel::TLibraryPanel(TMainForm& form, std::string libraryPath)
         if (text.isEmpty() && Results)
             ReturnToFolder();
     });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), SearchField, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { ReturnToFolder(); });
-    auto* escapeList = new QShortcut(QKeySequence(Qt::Key_Escape), Form.ListView1, nullptr, nullptr,
-                                     Qt::WidgetShortcut);
-    connect(escapeList, &QShortcut::activated, this, [this] {
-        if (Results)
-            ReturnToFolder();
-    });
+    // Escape in the field or in the results returns to the folder.
+    SearchField->installEventFilter(this);
+    Form.ListView1->installEventFilter(this);
     // A folder picked in the tree ends the results (its listing has begun).
     connect(Form.ShellTreeView1, &TShellTreeView::FolderSelected, this, [this] {
         Results = false;
@@ -108,6 +102,15 @@ TLibraryPanel::TLibraryPanel(TMainForm& form, std::string libraryPath)
 }
 
 TLibraryPanel::~TLibraryPanel() { StopIndexing(); }
+
+bool TLibraryPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        (Results || (watched == SearchField && !SearchField->text().isEmpty()))) {
+        ReturnToFolder();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 void TLibraryPanel::SearchLibrary(const QString& text) {
     const TLibraryQuery query = ParseLibraryQuery(FromQString(text));

@@ -57,6 +57,9 @@ public:
 signals:
     void IndexingFinished();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Rows listed before an indexing that now knows their demos.
     void FillKnownCells();

@@ -51,12 +51,16 @@ private slots:
         QTest::keyClicks(field, "player:KARAUL0V");
         QTest::keyClick(field, Qt::Key_Return);
         QVERIFY(form.LibraryPanel->ShowingResults());
-        QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn), (QStringList{"first.dem", "second.dem"}));
-        QCOMPARE(ColumnTexts(form, TDemoListView::ColumnCount), (QStringList{first.Path(), second.Path()}));
+        // In order of path (the temporary folders' names decide which comes first).
+        const bool firstFirst = first.Path() < second.Path();
+        QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn),
+                 firstFirst ? (QStringList{"first.dem", "second.dem"}) : (QStringList{"second.dem", "first.dem"}));
+        QCOMPARE(ColumnTexts(form, TDemoListView::ColumnCount),
+                 firstFirst ? (QStringList{first.Path(), second.Path()}) : (QStringList{second.Path(), first.Path()}));
         QCOMPARE(ColumnTexts(form, TDemoListView::GameColumn), (QStringList{"cstrike", "cstrike"}));
 
         // A result reads as a row of a folder does.
-        QCOMPARE(SelectRowNamed(form, "second.dem"), 1);
+        QVERIFY(SelectRowNamed(form, "second.dem") >= 0);
         QVERIFY(WaitForReading(form));
         QCOMPARE(QString::fromStdString(form.View.General.Map), QString("de_dust2"));
 
@@ -119,7 +123,8 @@ private slots:
             QVERIFY(SelectRowNamed(form, name) >= 0);
             QVERIFY(WaitForReading(form));
         }
-        QVERIFY(cli.waitForFinished(60000));
+        // Finished already while the window's event loop ran, or not yet.
+        QVERIFY(cli.state() == QProcess::NotRunning || cli.waitForFinished(60000));
         QCOMPARE(cli.exitCode(), 0);
         QCOMPARE(QString(cli.readAllStandardError()), QString());
         QVERIFY(form.ShownMessages.isEmpty());
