@@ -124,13 +124,17 @@ void TDemoDetailsPresenter::DemoReadStart(bool& /*Stop*/) {
     Model.FilterEntries = {"All"};
     Model.FilterIndex = 0;
     Server = std::make_unique<THLServerEmulation>();
+    Match.Reset();
     for (TDetailsView view : {TDetailsView::Errors, TDetailsView::Console, TDetailsView::Messages,
                               TDetailsView::Players, TDetailsView::PlayerDetails, TDetailsView::General,
-                              TDetailsView::Server, TDetailsView::Filter, TDetailsView::Progress})
+                              TDetailsView::Server, TDetailsView::Filter, TDetailsView::Progress,
+                              TDetailsView::Match})
         Model.Notify(view);
 }
 
 void TDemoDetailsPresenter::DemoReadFinish() {
+    if (Match.Finish())
+        Model.Notify(TDetailsView::Match);
     if (Model.Server.Hltv != "Yes") {
         if (Model.Server.Hltv != "No") {
             Model.Server.Hltv = "No";
@@ -191,6 +195,7 @@ void TDemoDetailsPresenter::DemoHeader(THLDemoHeader& Header, bool& /*Stop*/) {
     if (Model.SelectedRow && Model.SelectedRow->Row.SubItems[TDemoListRow::Hltv].empty())
         SetRowCell(TDemoListRow::Hltv, "No");
 
+    Match.SetGame(gameDir);
     Model.FilterEntries = KindFilterEntries(gameDir);
     Model.FilterIndex = 0;
     Model.Notify(TDetailsView::Filter);
@@ -216,6 +221,8 @@ void TDemoDetailsPresenter::DemoServerInfo(THLDemoServerMessage& Message, bool& 
     Model.Notify(TDetailsView::Server);
     if (Model.SelectedRow)
         SetRowCell(TDemoListRow::Server, info->HostName);
+    if (Match.MapChange())
+        Model.Notify(TDetailsView::Match);
 }
 
 void TDemoDetailsPresenter::DemoServerMessage(THLDemoServerMessage& Message, bool& /*Stop*/) {
@@ -247,8 +254,11 @@ void TDemoDetailsPresenter::DemoUpdateUserInfo(THLDemoServerMessage& Message, bo
     auto* update = dynamic_cast<THLDemoServerMessage_13*>(&Message);
     if (!update)
         return;
-    if (Server)
+    if (Server) {
         Server->UpdateUserInfo(update->Slot, update->UserId, update->UserInfo);
+        if (Match.PlayerInfo(update->Slot, *Server))
+            Model.Notify(TDetailsView::Match);
+    }
 
     const std::string id = std::to_string(update->UserId);
     size_t index = 0;
@@ -292,8 +302,13 @@ void TDemoDetailsPresenter::lwSlotsChange(size_t row, TItemChange change, bool f
 
 void TDemoDetailsPresenter::DemoGameMessage(THLDemoServerMessage& Message, float FrameTime, bool& /*Stop*/) {
     auto* message = dynamic_cast<THLGameMessage*>(&Message);
+    if (!message || !Server)
+        return;
+    // The match reads a few kinds no decoder needs (ResetHUD) by name alone.
+    if (Match.GameMessage(*message, FrameTime, *Server))
+        Model.Notify(TDetailsView::Match);
     // A message no decoder matched is neither recorded nor listed.
-    if (!message || typeid(*message) == typeid(THLGameMessage) || !Server)
+    if (typeid(*message) == typeid(THLGameMessage))
         return;
     Server->AddGameData(message, FrameTime);
     // Before the row's note, so that a view hearing it sees the chat line too.

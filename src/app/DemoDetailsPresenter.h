@@ -6,6 +6,7 @@
 
 #include "app/ChatExport.h"
 #include "app/DetailsViewModel.h"
+#include "app/MatchTracker.h"
 #include "demo/DemoFile.h"
 #include "game/MessageDecoding.h"
 #include "game/ServerEmulation.h"
@@ -101,6 +102,7 @@ private:
     uint32_t FrameEvents = 0;
     bool CompleteReported = false;
     std::vector<TChatLine> Chat;
+    TMatchTracker Match{Model.Match};
 };
 
 } // namespace orvalin

@@ -5,6 +5,7 @@
 // repaints only what changed.
 
 #include "app/DemoList.h"
+#include "app/Match.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -79,6 +80,7 @@ enum class TDetailsView {
     Errors,
     SelectedRow,   // the selected demo's HLTV, Game, Server cells or picture
     Progress,      // the status bar's progress panel
+    Match,         // the "Match" tab: scoreboard, team scores, rounds and kills
 };
 
 // How it changed: Reset means "show it anew"; Appended and Updated name one
@@ -104,6 +106,7 @@ public:
     std::vector<std::string> Errors;
     std::optional<TSelectedDemoRow> SelectedRow; // none when no row is selected
     std::string Progress;
+    TMatch Match;
 
     // Called after every change, on the thread that runs the presenter.
     std::function<void(const TViewChangeNote&)> OnChange;

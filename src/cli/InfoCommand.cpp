@@ -6,6 +6,7 @@
 #include "app/DemoReading.h"
 #include "cli/JsonValue.h"
 #include "cli/JsonWriter.h"
+#include "cli/MatchReport.h"
 #include "cli/OutputBuffer.h"
 #include "cli/TextTable.h"
 #include "cli/UserLibrary.h"
@@ -149,6 +150,8 @@ std::string Report(const TInfoResult& info) {
     AppendMessages(out, info.LiveMessages);
     AppendSection(out, "Messages (All, rebuilt)");
     AppendMessages(out, info.AllMessages);
+    AppendSection(out, "Match");
+    out += MatchReport(model.Match);
     AppendSection(out, "Errors");
     AppendLines(out, model.Errors);
 
@@ -240,6 +243,8 @@ void WriteJson(TJsonWriter& json, const TInfoResult& info) {
     WriteMessageRows(json, info.AllMessages);
     json.Key("filter");
     WriteTexts(json, model.FilterEntries);
+    json.Key("match");
+    WriteMatchJson(json, model.Match);
     json.Key("errors");
     WriteTexts(json, model.Errors);
     json.Key("row");
@@ -302,7 +307,7 @@ void AddInfoCommand(CLI::App& app, int& exitCode) {
     auto options = std::make_shared<TInfoOptions>();
     CLI::App* info = app.add_subcommand(
         "info", "Read the demo as the window does and print its General, Server, Players, Console, "
-                "Messages and Errors views");
+                "Messages, Match and Errors views");
     info->add_option("FILE", options->File, "The demo file")->required()->check(CLI::ExistingFile);
     info->add_flag("--json", options->Json, "Print the views as one JSON object");
     info->add_flag("--partial", options->Partial,

@@ -1,5 +1,6 @@
 #include "gui/DetailsPages.h"
 
+#include "gui/MatchPage.h"
 #include "gui/ValueField.h"
 
 #include <QCheckBox>
@@ -93,6 +94,8 @@ TDetailsPages::TDetailsPages(QWidget* parent)
     addTab(MakePlayers(), tr("Players"));
     addTab(MakeConsole(), tr("Console"));
     addTab(MakeMessages(), tr("Messages"));
+    Match = new TMatchPage;
+    addTab(Match, tr("Match"));
     addTab(MakeIrcBot(), tr("IRC Bot"));
     addTab(MakeErrors(), tr("Errors"));
     setCurrentIndex(ServerPage);

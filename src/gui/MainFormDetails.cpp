@@ -4,6 +4,7 @@
 #include "gui/DemoListView.h"
 #include "gui/DetailsPages.h"
 #include "gui/FollowEnd.h"
+#include "gui/MatchPage.h"
 #include "gui/MessageListModel.h"
 #include "gui/QtText.h"
 #include "gui/ValueField.h"
@@ -68,6 +69,7 @@ void TMainForm::BindDetails()
     PageControl1->lwSlots->setItemDelegate(new TCutOffToolTips(PageControl1->lwSlots));
     PageControl1->lwDetails->setItemDelegate(new TCutOffToolTips(PageControl1->lwDetails));
     FollowTheEnd(PageControl1->lwGmsgList->verticalScrollBar());
+    PageControl1->Match->SetMatch(&View.Match);
     View.OnChange = [this](const TViewChangeNote& note) { OnViewChange(note); };
     connect(PageControl1->lwSlots, &QTreeWidget::currentItemChanged, this, &TMainForm::lwSlotsChange);
     connect(PageControl1->cbGmsgList, &QComboBox::activated, this, &TMainForm::cbGmsgListChange);
@@ -149,6 +151,7 @@ void TMainForm::OnViewChange(const TViewChangeNote& note)
     case TDetailsView::Errors: ShowErrors(note); break;
     case TDetailsView::SelectedRow: ShowSelectedRow(); break;
     case TDetailsView::Progress: StatusPanels[1]->setText(ToQString(View.Progress)); break;
+    case TDetailsView::Match: PageControl1->Match->MatchChanged(); break;
     }
 }
 

@@ -13,7 +13,9 @@ namespace orvalin {
 
 namespace {
 
-std::error_code LastError() { return {errno, std::generic_category()}; }
+std::error_code LastError() {
+    return {errno, std::generic_category()};
+}
 
 class TDescriptor {
 public:
@@ -48,7 +50,8 @@ std::error_code CopyBytes(int from, int to) {
         if (got == 0)
             return {};
         for (ssize_t done = 0; done < got;) {
-            const ssize_t written = ::write(to, buffer.data() + done, static_cast<size_t>(got - done));
+            const ssize_t written =
+                ::write(to, buffer.data() + done, static_cast<size_t>(got - done));
             if (written < 0) {
                 if (errno == EINTR)
                     continue;

@@ -2,6 +2,7 @@
 // the decoders read.
 #include "demobuilder/DemoBuilder.h"
 #include "game/CstrikeMessages.h"
+#include "game/CstrikeRoundMessages.h"
 #include "game/GameMessage.h"
 #include "game/ValveMessages.h"
 
@@ -64,6 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TChoiceCase{"cstrike", "SayText", typeid(cstrike::gmsgSayText), "cstrike"},
                       TChoiceCase{"cstrike", "TextMsg", typeid(cstrike::gmsgTextMsg), "cstrike"},
                       TChoiceCase{"cstrike", "RoundTime", typeid(cstrike::gmsgRoundTime), "cstrike"},
+                      TChoiceCase{"cstrike", "TeamScore", typeid(cstrike::gmsgTeamScore), "cstrike"},
+                      TChoiceCase{"cstrike", "SendAudio", typeid(cstrike::gmsgSendAudio), "cstrike"},
+                      TChoiceCase{"cstrike", "HLTV", typeid(cstrike::gmsgHLTV), "cstrike"},
+                      TChoiceCase{"valve", "TeamScore", typeid(THLGameMessage), "generic"},
                       TChoiceCase{"tfc", "SayText", typeid(valve::gmsgSayText), "valve"},
                       TChoiceCase{"valve", "HudText", typeid(valve::gmsgHudText), "valve"},
                       TChoiceCase{"CStrike", "HudText", typeid(valve::gmsgHudText), "valve"},
@@ -119,6 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
         TSkipCase{"generic_255_length_0", "cstrike", "CurWeapon", 255, TBytes().U8(0).Fill(9, 200), 1, 0},
         TSkipCase{"generic_255_length_3", "valve", "CurWeapon", 255, TBytes().U8(3).Fill(9, 200), 4, 3},
         TSkipCase{"fixed_layout_ignores_size", "cstrike", "Health", 255, TBytes().U8(100).Fill(9, 200), 1, 0},
+        TSkipCase{"teamscore_to_its_length", "cstrike", "TeamScore", 255, TBytes().U8(9).String("CT").I16(3).Fill(9, 9), 10, 9},
+        TSkipCase{"sendaudio_short_length", "cstrike", "SendAudio", 255, TBytes().U8(2).U8(0).String("%!MRAD_GO").I16(100), 3, 2},
+        TSkipCase{"hltv_fixed_size", "cstrike", "HLTV", 2, TBytes().U8(0).U8(228).Fill(9, 9), 2, 0},
         TSkipCase{"deathmsg_reads_its_fields", "cstrike", "DeathMsg", 2, TBytes().Fill(4, 1).String("ak47").U8(9), 9, 0}),
     [](const auto& info) { return std::string(info.param.Label); });
 
@@ -215,6 +223,24 @@ TEST(CstrikeBodies, DecodeWithTheirSignedness) {
     ASSERT_TRUE(text);
     EXPECT_EQ(text->Index, 2);
     EXPECT_EQ(text->Text, "hello!");
+}
+
+TEST(CstrikeRoundBodies, DecodeTheirFields) {
+    auto score = DecodeCstrike<cstrike::gmsgTeamScore>("TeamScore", TBytes().U8(12).String("TERRORIST").I16(-2));
+    ASSERT_TRUE(score);
+    EXPECT_EQ(score->Team, "TERRORIST");
+    EXPECT_EQ(score->Score, -2);
+
+    auto audio = DecodeCstrike<cstrike::gmsgSendAudio>("SendAudio", TBytes().U8(17).U8(0).String("%!MRAD_terwin").I16(100));
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(audio->Sender, 0);
+    EXPECT_EQ(audio->Code, "%!MRAD_terwin");
+    EXPECT_EQ(audio->Pitch, 100);
+
+    auto spectators = DecodeCstrike<cstrike::gmsgHLTV>("HLTV", TBytes().U8(2).U8(0).U8(228));
+    ASSERT_TRUE(spectators);
+    EXPECT_EQ(spectators->Player, 0);
+    EXPECT_EQ(spectators->Flags, 228);
 }
 
 } // namespace

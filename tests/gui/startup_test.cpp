@@ -235,7 +235,7 @@ private slots:
         QStringList tabs;
         for (int i = 0; i < form.PageControl1->count(); ++i)
             tabs.append(form.PageControl1->tabText(i));
-        QCOMPARE(tabs, (QStringList{"General", "Server", "Players", "Console", "Messages", "IRC Bot", "Errors"}));
+        QCOMPARE(tabs, (QStringList{"General", "Server", "Players", "Console", "Messages", "Match", "IRC Bot", "Errors"}));
         QCOMPARE(form.PageControl1->currentIndex(), int(TDetailsPages::ServerPage));
         QCOMPARE(form.PageControl1->cbIrcTheme->currentText(), QString("Default (English)"));
         QVERIFY(!form.PageControl1->bStartBot->isEnabled());
