@@ -4,6 +4,7 @@
 #include "app/FormatDemoTime.h"
 #include "app/GameMessageLog.h"
 #include "app/ReadProgress.h"
+#include "app/UserInfoLines.h"
 #include "demo/DemoReader.h"
 #include "game/MessageDecoding.h"
 #include "game/UserInfo.h"
@@ -20,18 +21,6 @@ constexpr uint32_t kPartialReadFrames = 1000;
 bool FileExists(const std::string& path) {
     std::error_code error;
     return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
-
-// The value of the first "key=value" line whose key (the text before its
-// first "=") matches without regard to case; empty when there is none.
-std::string FirstValue(const std::vector<std::string>& lines, std::string_view key) {
-    for (const std::string& line : lines) {
-        const size_t equals = line.find('=');
-        const std::string_view lineKey = std::string_view(line).substr(0, equals);
-        if (AsciiEqualsIgnoreCase(lineKey, key))
-            return equals == std::string::npos ? std::string() : line.substr(equals + 1);
-    }
-    return {};
 }
 
 } // namespace
@@ -123,6 +112,7 @@ template <class T> void EmptyWithMemory(std::vector<T>& list) { std::vector<T>()
 
 void TDemoDetailsPresenter::DemoReadStart(bool& /*Stop*/) {
     FrameEvents = 0;
+    CompleteReported = false;
     // Emptied with their memory (clear() keeps it): a long demo's lists hold
     // hundreds of megabytes.
     EmptyWithMemory(Chat);
@@ -154,14 +144,19 @@ void TDemoDetailsPresenter::DemoReadStart(bool& /*Stop*/) {
 void TDemoDetailsPresenter::DemoReadFinish() {
     if (Match.Finish())
         Model.Notify(TDetailsView::Match);
-    if (Model.Server.Hltv == "Yes")
-        return;
-    if (Model.Server.Hltv != "No") {
-        Model.Server.Hltv = "No";
-        Model.Notify(TDetailsView::Server);
+    if (Model.Server.Hltv != "Yes") {
+        if (Model.Server.Hltv != "No") {
+            Model.Server.Hltv = "No";
+            Model.Notify(TDetailsView::Server);
+        }
+        if (Model.SelectedRow && Model.SelectedRow->Row.SubItems[TDemoListRow::Hltv].empty())
+            SetRowCell(TDemoListRow::Hltv, "No");
     }
-    if (Model.SelectedRow && Model.SelectedRow->Row.SubItems[TDemoListRow::Hltv].empty())
-        SetRowCell(TDemoListRow::Hltv, "No");
+    if (File && File->Completed && !CompleteReported) {
+        CompleteReported = true;
+        if (OnReadingComplete)
+            OnReadingComplete();
+    }
 }
 
 void TDemoDetailsPresenter::DemoReadError(const std::string& Text, bool& /*Stop*/) {

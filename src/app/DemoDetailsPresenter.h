@@ -12,6 +12,7 @@
 #include "game/ServerEmulation.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ public:
     // The preference "Decode all messages (slower, complete)"; taken by the
     // next file opened.
     TDecodingMode Decoding = TDecodingMode::Plain;
+    // Called once a reading has read every frame or ended at a fault (not
+    // after a stop), after its finish event has filled the views.
+    std::function<void()> OnReadingComplete;
 
     // The demo list's selection, kept in step by the list's owner: the row
     // whose cells the handlers read and write (none when nothing is selected).
@@ -96,6 +100,7 @@ private:
     TDecodingMode InstalledDecoding = TDecodingMode::Plain;
     std::unique_ptr<THLServerEmulation> Server;
     uint32_t FrameEvents = 0;
+    bool CompleteReported = false;
     std::vector<TChatLine> Chat;
     TMatchTracker Match{Model.Match};
 };

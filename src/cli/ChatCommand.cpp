@@ -4,7 +4,7 @@
 
 #include "app/ChatExport.h"
 #include "cli/Command.h"
-#include "cli/DetailsReading.h"
+#include "app/DemoReading.h"
 #include "cli/OutputBuffer.h"
 
 #include <memory>

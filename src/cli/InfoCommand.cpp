@@ -3,12 +3,13 @@
 
 #include "app/DisplayText.h"
 #include "cli/Command.h"
-#include "cli/DetailsReading.h"
+#include "app/DemoReading.h"
 #include "cli/JsonValue.h"
 #include "cli/JsonWriter.h"
 #include "cli/MatchReport.h"
 #include "cli/OutputBuffer.h"
 #include "cli/TextTable.h"
+#include "cli/UserLibrary.h"
 
 #include <algorithm>
 #include <memory>
@@ -268,12 +269,14 @@ int RunInfo(const TInfoOptions& options) {
     TDemoDetailsPresenter presenter(model, TReadMode::Inline);
     presenter.NotCompleteDemoRead = options.Partial;
     presenter.Decoding = options.Full ? TDecodingMode::Full : TDecodingMode::Plain;
+    const std::optional<TDemoFileStamp> stamp = ReadDemoFileStamp(options.File);
     try {
         ReadSelectedDemo(presenter, DemoRowOfFile(options.File));
     } catch (const EDemoOpenError& e) {
         PrintError(e.what());
         return ExitFailure;
     }
+    RememberReading(presenter, options.File, stamp);
     // The views show no reader failure (the read just ends); say it here as
     // `events` does.
     if (presenter.DemoFile() && !presenter.DemoFile()->FailureText.empty())

@@ -2,7 +2,7 @@
 // a table or as one JSON object per line.
 
 #include "cli/Command.h"
-#include "cli/DetailsReading.h"
+#include "app/DemoReading.h"
 #include "cli/JsonWriter.h"
 #include "cli/MatchReport.h"
 #include "cli/OutputBuffer.h"

@@ -1,6 +1,7 @@
 // orvalin-cli ls DIR: the demo list of a folder as the window shows it, and
 // with --details the cells that reading each demo fills.
 
+#include "app/ParallelWork.h"
 #include "cli/Command.h"
 #include "cli/JsonValue.h"
 #include "cli/JsonWriter.h"
@@ -15,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <unistd.h>
 
 namespace orvalin::cli {
@@ -52,28 +52,17 @@ TDemoRowDetails ReadDetails(TReadDemoRowDetails read, const TDemoListRow& row) {
 // Reads the demos on jobs threads (0: every core); a progress line goes to stderr when it is a terminal.
 void ReadAllDetails(std::vector<TLsRow>& rows, TReadDemoRowDetails read, unsigned jobs) {
     const bool progress = ::isatty(STDERR_FILENO) == 1;
-    std::atomic<size_t> next{0};
     std::atomic<size_t> done{0};
     std::mutex progressLock;
-    const auto work = [&]() {
-        for (size_t i = next++; i < rows.size(); i = next++) {
-            rows[i].Details = ReadDetails(read, rows[i].Row);
-            const size_t finished = ++done;
-            if (progress) {
-                std::lock_guard lock(progressLock);
-                std::fprintf(stderr, "\rReading demos: %zu of %zu", finished, rows.size());
-                std::fflush(stderr);
-            }
+    RunOnThreads(rows.size(), jobs, [&](size_t i) {
+        rows[i].Details = ReadDetails(read, rows[i].Row);
+        const size_t finished = ++done;
+        if (progress) {
+            std::lock_guard lock(progressLock);
+            std::fprintf(stderr, "\rReading demos: %zu of %zu", finished, rows.size());
+            std::fflush(stderr);
         }
-    };
-    const unsigned wanted = jobs > 0 ? jobs : std::max(1u, std::thread::hardware_concurrency());
-    const size_t workers = std::min<size_t>(wanted, std::max<size_t>(rows.size(), 1));
-    std::vector<std::thread> threads;
-    for (size_t i = 1; i < workers; ++i)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
+    });
     if (progress && !rows.empty()) {
         std::fprintf(stderr, "\r\033[K");
         std::fflush(stderr);

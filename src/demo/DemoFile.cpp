@@ -131,6 +131,7 @@ void THLDemoFile::StartReading(TStream* stream) {
         FileSize = stream->Size();
         Position.store(0);
         FailureText.clear();
+        Completed = false;
         Thread->Start();
         // Inline, a handler may have destroyed this object: test that first.
         if (!*alive || Mode == TReadMode::Threaded)

@@ -216,6 +216,9 @@ public:
     TReadMode Mode;
     // Why the last reading ended early; empty when it completed or was stopped.
     std::string FailureText;
+    // The last reading read every frame, or ended at a fault; false while it
+    // runs and after a stop (set before its finish event).
+    bool Completed = false;
     // Threaded, the most events of consecutive frames handed over in one go
     // (1: every event on its own). Set before Open.
     size_t EventBatch = 256;

@@ -440,6 +440,7 @@ void THLDemoFileReadThread::ReadDemo() {
     if (Terminated())
         return;
     file.Position.store(ReadPosition, std::memory_order_relaxed);
+    file.Completed = true;
 
     if (file.OnReadFinish)
         DoSynchronize(&THLDemoFileReadThread::DoReadFinish);
@@ -522,6 +523,9 @@ bool THLDemoFileReadThread::ReadFrames(THLDirectoryEntry& entry, int32_t entryIn
 void THLDemoFileReadThread::HandleTerminate() {
     THLDemoFile& file = *DemoFile;
     file.FailureText = FailureText;
+    // A fault or a refused file ends the reading as far as it can go; a stop does not.
+    if (!FailureText.empty() || !ErrorText.empty())
+        file.Completed = true;
     // A frame that was not listed may have handed out messages: keep it.
     if (CurrentFrame)
         file.UnlistedFrames.push_back(std::move(CurrentFrame));

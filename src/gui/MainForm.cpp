@@ -3,12 +3,14 @@
 #include "gui/DemoListView.h"
 #include "gui/DetailsPages.h"
 #include "gui/HandOverPump.h"
+#include "gui/LibraryPanel.h"
 #include "gui/MessageListModel.h"
 #include "gui/PlayFromList.h"
 #include "gui/QtText.h"
 #include "gui/SearchThread.h"
 #include "gui/WindowFit.h"
 #include "gui/ShellTreeView.h"
+#include "library/LibraryPath.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -68,6 +70,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
     BuildMenus();
     BindDetails();
     FormCreate();
+    LibraryPanel = new TLibraryPanel(*this, DefaultLibraryPath(Options.Environment));
 }
 
 TMainForm::~TMainForm()

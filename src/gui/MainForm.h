@@ -30,6 +30,7 @@ class QSplitter;
 namespace orvalin {
 
 class TDemoListView;
+class TLibraryPanel;
 class TDetailsPages;
 class TMessageListModel;
 class TRegistryStore;
@@ -67,6 +68,7 @@ public:
     TShellTreeView* ShellTreeView1 = nullptr;
     TDemoListView* ListView1 = nullptr;
     TDetailsPages* PageControl1 = nullptr;
+    TLibraryPanel* LibraryPanel = nullptr; // the search field, "Library..." and indexing
     QSplitter* Splitter1 = nullptr; // folders | demos and tabs
     QSplitter* Splitter2 = nullptr; // demos / tabs
     QLabel* Banner = nullptr;
@@ -91,6 +93,8 @@ public:
     TDemoDetailsPresenter Presenter;
     // What the readings of this run filled in the rows: a rescan shows it again.
     TReadingsOfThisRun Readings;
+    // Asked for a listed row's cells after Readings (the demo library), or none.
+    const TDemoCellsSource* KnownDemos = nullptr;
 
     // The running scan, or none.
     TSearchThread* SearchThread() const { return Search.get(); }
@@ -162,6 +166,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    friend class TLibraryPanel;
     void BuildLayout();
     void BuildMenus();
     void BuildDemoViewMenu();

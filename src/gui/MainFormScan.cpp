@@ -39,7 +39,10 @@ void TMainForm::AppendDemoRow(const TDemoFileEntry& file)
     TDemoListRow row = MakeDemoListRow(file, separator);
     row.Path = file.Path;
     // A demo read earlier in this run, unchanged since, shows what was read.
-    const std::optional<TDemoRowCells> cells = Readings.Find(file.Path, StampOf(file));
+    std::optional<TDemoRowCells> cells = Readings.Find(file.Path, StampOf(file));
+    // Else what an earlier run or orvalin-cli read of it, when the library knows it unchanged.
+    if (!cells && KnownDemos)
+        cells = KnownDemos->Find(file.Path, StampOf(file));
     if (cells)
         PutCellsInRow(*cells, row);
     const int index = ListView1->AppendRow(row);

@@ -61,6 +61,18 @@ TRunResult Run(const std::string& program, const std::vector<std::string>& args)
 
 TRunResult RunCli(const std::vector<std::string>& args) { return Run(ORVALIN_CLI, args); }
 
+namespace {
+
+// The runs of a test program keep their demo library (info, index) in a
+// folder of their own, never in the user's.
+struct TTestDataHome {
+    TTempFolder Folder;
+    TTestDataHome() { ::setenv("XDG_DATA_HOME", Folder.Path().c_str(), 1); }
+};
+const TTestDataHome kDataHome;
+
+} // namespace
+
 TTempFolder::TTempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "orvalin-cli-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))

@@ -213,7 +213,7 @@ private slots:
         const QList<QAction*> menus = form.menuBar()->actions();
         QCOMPARE(Captions(menus), (QStringList{"&File", "&Tools", "&Help"}));
         QCOMPARE(Captions(menus[0]->menu()->actions()), QStringList{"E&xit"});
-        QCOMPARE(Captions(menus[1]->menu()->actions()), QStringList{"&Options..."});
+        QCOMPARE(Captions(menus[1]->menu()->actions()), (QStringList{"&Library...", "&Options..."}));
         QCOMPARE(Captions(menus[2]->menu()->actions()),
                  (QStringList{"&About Orvalin...", "-", "Join #vantor Channel @ Quakenet"}));
 

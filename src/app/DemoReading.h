@@ -1,14 +1,15 @@
 #pragma once
 // Reads one demo with the details presenter, as the window does when the
 // demo's row is selected: the row's name cell is the file name, its size cell
-// the list's size text. Shared by `info` and `ls --details`.
+// the list's size text. Shared by `info`, `ls --details` and the library.
 
 #include "app/DemoDetailsPresenter.h"
 #include "app/DemoList.h"
+#include "app/DemoSummary.h"
 
 #include <string>
 
-namespace orvalin::cli {
+namespace orvalin {
 
 // The demo list row of a file, as the folder scan would make it.
 TDemoListRow DemoRowOfFile(const std::string& path);
@@ -17,4 +18,9 @@ TDemoListRow DemoRowOfFile(const std::string& path);
 // inline). Throws EDemoOpenError when the file cannot be opened.
 void ReadSelectedDemo(TDemoDetailsPresenter& presenter, const TDemoListRow& row);
 
-} // namespace orvalin::cli
+// Reads the row's demo to the end on the calling thread with its own
+// presenter (so several demos are read at once on several threads) and tells
+// what the reading found. Throws EDemoOpenError when the file cannot be opened.
+TDemoSummary ReadDemoSummary(const TDemoListRow& row, TDecodingMode decoding);
+
+} // namespace orvalin

@@ -1,0 +1,123 @@
+// orvalin-cli search QUERY: the demos of the library whose players, SteamIDs,
+// maps, server names or chat match every word of the query.
+
+#include "cli/Command.h"
+#include "cli/JsonValue.h"
+#include "cli/JsonWriter.h"
+#include "cli/OutputBuffer.h"
+#include "cli/TextTable.h"
+#include "cli/UserLibrary.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace orvalin::cli {
+
+namespace {
+
+struct TSearchOptions {
+    std::vector<std::string> Words;
+    bool Json = false;
+};
+
+std::string NameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string FolderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+
+void PrintJson(const std::vector<TLibraryDemo>& demos, TOutputBuffer& out) {
+    // One demo per line, as ls --json: "[\n{...},\n{...}\n]".
+    TJsonWriter json(out.Line());
+    out.Line() += "[";
+    for (const TLibraryDemo& demo : demos) {
+        if (&demo != &demos.front())
+            out.Line() += ",";
+        out.Line() += "\n";
+        json.BeginObject();
+        for (const auto& [key, text] :
+             {std::pair{"name", NameOf(demo.Path)}, {"folder", FolderOf(demo.Path)}, {"path", demo.Path},
+              {"size", FormatDemoSize(demo.Stamp.Size, ",")}}) {
+            json.Key(key);
+            json.Text(text);
+        }
+        for (const auto& [key, text] :
+             {std::pair{"hltv", &demo.Cells[TDemoListRow::Hltv]}, {"game", &demo.Cells[TDemoListRow::Game]},
+              {"server", &demo.Cells[TDemoListRow::Server]}, {"map", &demo.Map}, {"duration", &demo.Duration}}) {
+            json.Key(key);
+            json.Text(*text);
+        }
+        json.Key("players");
+        json.UInt(demo.Players);
+        json.Key("endedEarly");
+        json.Bool(demo.EndedEarly);
+        json.Key("endReason");
+        json.Text(demo.EndReason);
+        json.EndObject();
+    }
+    if (!demos.empty())
+        out.Line() += "\n";
+    out.Line() += "]";
+    out.LineDone();
+}
+
+void PrintTable(const std::vector<TLibraryDemo>& demos, TOutputBuffer& out) {
+    TTextTable table;
+    table.AddColumn("Name");
+    table.AddColumn("Folder");
+    table.AddColumn("Size", TTextTable::TAlign::Right);
+    for (const char* caption : {"HLTV", "Game", "Server", "Map", "Duration"})
+        table.AddColumn(caption);
+    for (const TLibraryDemo& demo : demos)
+        table.AddRow({DemoTextToUtf8(NameOf(demo.Path)), DemoTextToUtf8(FolderOf(demo.Path)),
+                      FormatDemoSize(demo.Stamp.Size, ","), demo.Cells[TDemoListRow::Hltv],
+                      DemoTextToUtf8(demo.Cells[TDemoListRow::Game]), DemoTextToUtf8(demo.Cells[TDemoListRow::Server]),
+                      DemoTextToUtf8(demo.Map), demo.Duration});
+    out.Line() += table.Render();
+}
+
+int RunSearch(const TSearchOptions& options) {
+    std::string text;
+    for (const std::string& word : options.Words)
+        text += (text.empty() ? "" : " ") + word;
+    const TLibraryQuery query = ParseLibraryQuery(text);
+    if (query.Terms.empty()) {
+        PrintError("nothing to search for: give a word with a letter or digit");
+        return ExitUsage;
+    }
+    std::unique_ptr<TLibrary> library = OpenUserLibrary();
+    if (!library)
+        return ExitFailure;
+    std::vector<TLibraryDemo> demos;
+    try {
+        demos = library->Search(query);
+    } catch (const ELibraryError& e) {
+        PrintError(e.what());
+        return ExitFailure;
+    }
+    TOutputBuffer out(stdout);
+    if (options.Json)
+        PrintJson(demos, out);
+    else
+        PrintTable(demos, out);
+    out.Flush();
+    if (!out.Good()) {
+        PrintError("cannot write the output");
+        return ExitFailure;
+    }
+    return ExitOk;
+}
+
+void AddSearchCommand(CLI::App& app, int& exitCode) {
+    auto options = std::make_shared<TSearchOptions>();
+    CLI::App* search = app.add_subcommand(
+        "search", "Find the demos of the library by player name or SteamID, map, server name or chat text "
+                  "(player:, steamid:, map:, server:, chat: narrow a word to one of them)");
+    search->add_option("QUERY", options->Words, "The words; a demo matches when it matches every word")
+        ->required();
+    search->add_flag("--json", options->Json, "Print one JSON array of demos");
+    search->callback([options, &exitCode]() { exitCode = RunSearch(*options); });
+}
+
+const TCommandRegistration kRegistration("search", AddSearchCommand);
+
+} // namespace
+
+} // namespace orvalin::cli

@@ -1,0 +1,261 @@
+#include "gui/LibraryPanel.h"
+
+#include "gui/DemoListView.h"
+#include "gui/LibraryForm.h"
+#include "gui/MainForm.h"
+#include "gui/QtText.h"
+#include "gui/SearchThread.h"
+#include "gui/ShellTreeView.h"
+#include "library/LibraryCells.h"
+#include "library/LibraryIndexer.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace orvalin {
+namespace {
+
+constexpr int kFolderColumn = TDemoListView::ColumnCount;
+constexpr int kSearchDelayMs = 200;
+constexpr int kRescanMs = 60 * 1000;
+
+} // namespace
+
+TLibraryPanel::TLibraryPanel(TMainForm& form, std::string libraryPath)
+    : QObject(&form), Form(form), LibraryPath(std::move(libraryPath)) {
+    try {
+        Store = std::make_unique<TLibrary>(LibraryPath);
+        if (!Store->Notice().empty())
+            Form.ShowMessage(ToQString(Store->Notice()));
+        Cells = std::make_unique<TLibraryCells>(*Store);
+        Form.KnownDemos = Cells.get();
+    } catch (const ELibraryError& e) {
+        ProblemText = ToQString(e.what());
+    }
+
+    SearchField = new QLineEdit;
+    SearchField->setObjectName(QStringLiteral("SearchField"));
+    SearchField->setPlaceholderText(tr("Find demos: player, SteamID, map, server, chat"));
+    SearchField->setClearButtonEnabled(true);
+    SearchField->setEnabled(Store != nullptr);
+    SearchField->setToolTip(Store ? tr("Words match player names and SteamIDs, maps, server names and chat of "
+                                       "the whole library; player:, steamid:, map:, server:, chat: narrow a word")
+                                  : ProblemText);
+    if (auto* layout = qobject_cast<QVBoxLayout*>(Form.ListView1->parentWidget()->layout()))
+        layout->insertWidget(layout->indexOf(Form.ListView1), SearchField);
+    SearchDelay.setSingleShot(true);
+    SearchDelay.setInterval(kSearchDelayMs);
+    connect(SearchField, &QLineEdit::textEdited, this, [this] { SearchDelay.start(); });
+    connect(SearchField, &QLineEdit::returnPressed, this, [this] {
+        SearchDelay.stop();
+        SearchLibrary(SearchField->text());
+    });
+    connect(&SearchDelay, &QTimer::timeout, this, [this] { SearchLibrary(SearchField->text()); });
+    // The clear button empties the field without an edit.
+    connect(SearchField, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty() && Results)
+            ReturnToFolder();
+    });
+    // Escape in the field or in the results returns to the folder.
+    SearchField->installEventFilter(this);
+    Form.ListView1->installEventFilter(this);
+    // A folder picked in the tree ends the results (its listing has begun).
+    connect(Form.ShellTreeView1, &TShellTreeView::FolderSelected, this, [this] {
+        Results = false;
+        SearchField->clear();
+        Form.ListView1->setColumnCount(TDemoListView::ColumnCount);
+    });
+    Form.Presenter.OnReadingComplete = [this] { RememberReading(); };
+
+    IndexProgress = new QProgressBar;
+    IndexProgress->setObjectName(QStringLiteral("IndexProgress"));
+    IndexProgress->setMaximumWidth(Form.Scaled(200));
+    IndexProgress->setFormat(tr("Indexing %v of %m"));
+    CancelIndexing = new QPushButton(tr("Cancel"));
+    Form.statusBar()->addPermanentWidget(IndexProgress);
+    Form.statusBar()->addPermanentWidget(CancelIndexing);
+    IndexProgress->hide();
+    CancelIndexing->hide();
+    connect(CancelIndexing, &QPushButton::clicked, this, [this] { Stop = true; });
+
+    if (auto* tools = qobject_cast<QMenu*>(Form.Options1->parent())) {
+        Library1 = new QAction(tr("&Library..."), tools);
+        tools->insertAction(Form.Options1, Library1);
+        connect(Library1, &QAction::triggered, this, &TLibraryPanel::LibraryClick);
+    }
+    Rescan.setInterval(kRescanMs);
+    connect(&Rescan, &QTimer::timeout, this, [this] { StartIndexing(); });
+    if (Store) {
+        Rescan.start();
+        QTimer::singleShot(0, this, [this] { StartIndexing(); });
+    }
+}
+
+TLibraryPanel::~TLibraryPanel() { StopIndexing(); }
+
+bool TLibraryPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        (Results || (watched == SearchField && !SearchField->text().isEmpty()))) {
+        ReturnToFolder();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TLibraryPanel::SearchLibrary(const QString& text) {
+    const TLibraryQuery query = ParseLibraryQuery(FromQString(text));
+    if (!Store || query.Terms.empty()) {
+        if (Results)
+            ReturnToFolder();
+        return;
+    }
+    std::vector<TLibraryDemo> demos;
+    try {
+        demos = Store->Search(query);
+    } catch (const ELibraryError& e) {
+        Form.ShowMessage(ToQString(e.what()));
+        return;
+    }
+    Form.StopDemoReading();
+    if (Form.Search) {
+        Form.Search->Terminate();
+        Form.StoppedScans.push_back(std::move(Form.Search));
+    }
+    Results = true;
+    TDemoListView& list = *Form.ListView1;
+    list.setRowCount(0);
+    list.setColumnCount(kFolderColumn + 1);
+    list.setHorizontalHeaderItem(kFolderColumn, new QTableWidgetItem(tr("Folder")));
+    const std::string separator = QLocale().groupSeparator().toStdString();
+    for (const TLibraryDemo& demo : demos) {
+        const std::filesystem::path path(demo.Path);
+        TDemoListRow row = MakeDemoListRow({path.filename().string(), demo.Path, demo.Stamp.Size}, separator);
+        for (int cell : {TDemoListRow::Hltv, TDemoListRow::Game, TDemoListRow::Server})
+            row.SubItems[cell] = demo.Cells[cell];
+        const int index = list.AppendRow(row);
+        list.setItem(index, kFolderColumn, new QTableWidgetItem(PathToQString(path.parent_path().string())));
+    }
+}
+
+void TLibraryPanel::ReturnToFolder() {
+    SearchDelay.stop();
+    const bool wasShowing = Results;
+    Results = false;
+    SearchField->clear();
+    Form.ListView1->setColumnCount(TDemoListView::ColumnCount);
+    if (wasShowing && !Form.ListedFolder().isEmpty())
+        Form.ShellTreeView1FolderSelected(Form.ListedFolder());
+}
+
+void TLibraryPanel::FillKnownCells() {
+    if (!Cells || Results)
+        return;
+    const TDemoCellsSource& known = *Cells;
+    TDemoListView& list = *Form.ListView1;
+    bool filled = false;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        if (!list.CellBytes(row, TDemoListView::GameColumn).empty())
+            continue; // read in this run, or filled before
+        const std::string path = list.RowPath(row);
+        const std::optional<TDemoFileStamp> stamp = ReadDemoFileStamp(path);
+        const std::optional<TDemoRowCells> cells = stamp ? known.Find(path, *stamp) : std::nullopt;
+        if (!cells)
+            continue;
+        list.SetCell(row, TDemoListView::HltvColumn, cells->Hltv);
+        list.SetCell(row, TDemoListView::GameColumn, cells->Game);
+        list.SetCell(row, TDemoListView::ServerColumn, cells->Server);
+        list.SetPicture(row, cells->Picture);
+        filled = true;
+    }
+    if (filled)
+        list.SortByColumn(Form.SortColumn);
+}
+
+void TLibraryPanel::RememberReading() {
+    const THLDemoFile* file = Form.Presenter.DemoFile();
+    // A reading that decoded only part of the messages has no chat and no scores to keep.
+    if (!Store || !file || Form.Presenter.Decoding != TDecodingMode::Full)
+        return;
+    const std::optional<TDemoFileStamp> stamp = ReadDemoFileStamp(file->FileName);
+    if (!stamp)
+        return;
+    TDemoSummary summary = SummarizeReading(Form.Presenter);
+    summary.Stamp = *stamp;
+    try {
+        Store->Store(summary);
+    } catch (const ELibraryError& e) {
+        Form.statusBar()->showMessage(ToQString(e.what()), 10000);
+    }
+}
+
+bool TLibraryPanel::StartIndexing() {
+    if (!Store || Indexing())
+        return false;
+    std::vector<std::string> folders;
+    try {
+        folders = Store->Folders();
+    } catch (const ELibraryError&) {
+        return false;
+    }
+    if (folders.empty())
+        return false;
+    Stop = false;
+    IndexProgress->setRange(0, 0);
+    IndexProgress->show();
+    CancelIndexing->show();
+    Worker = std::thread([this, folders] {
+        try {
+            const auto progress = [this](const TIndexProgress& p) {
+                QMetaObject::invokeMethod(this, [this, p] { ShowProgress(p.Done, p.Total); }, Qt::QueuedConnection);
+            };
+            IndexDemos(LibraryPath, FindDemosBelow(folders, &Stop), TIndexOptions{}, progress, &Stop);
+        } catch (const std::exception&) {
+            // The library could not be opened: the next rescan tries again.
+        }
+        QMetaObject::invokeMethod(this, [this] { IndexingDone(); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void TLibraryPanel::StopIndexing() {
+    Stop = true;
+    if (Worker.joinable())
+        Worker.join();
+}
+
+void TLibraryPanel::ShowProgress(size_t done, size_t total) {
+    IndexProgress->setRange(0, static_cast<int>(total));
+    IndexProgress->setValue(static_cast<int>(done));
+}
+
+void TLibraryPanel::IndexingDone() {
+    if (Worker.joinable())
+        Worker.join();
+    IndexProgress->hide();
+    CancelIndexing->hide();
+    FillKnownCells();
+    emit IndexingFinished();
+}
+
+void TLibraryPanel::LibraryClick() {
+    if (!Store) {
+        Form.ShowMessage(ProblemText);
+        return;
+    }
+    TLibraryForm dialog(*Store, &Form);
+    Form.RunDialog(dialog);
+    if (dialog.IndexWanted())
+        StartIndexing();
+}
+
+} // namespace orvalin

@@ -1,0 +1,82 @@
+#pragma once
+// The demo library in the window: the search field above the demo list and
+// its results, the cells of known demos filled when a folder is listed, each
+// complete reading remembered, and the indexing of the library folders in the
+// background with its progress and Cancel in the status bar.
+
+#include "app/DemoCellsMemory.h"
+#include "library/Library.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QAction;
+
+namespace orvalin {
+
+class TMainForm;
+
+class TLibraryPanel : public QObject {
+    Q_OBJECT
+public:
+    TLibraryPanel(TMainForm& form, std::string libraryPath);
+    ~TLibraryPanel() override;
+
+    QLineEdit* SearchField = nullptr;
+    QProgressBar* IndexProgress = nullptr;
+    QPushButton* CancelIndexing = nullptr;
+    QAction* Library1 = nullptr; // "Tools", "Library..."
+
+    // The library of this window, or none when it cannot be had (Problem says why).
+    TLibrary* Library() const { return Store.get(); }
+    const QString& Problem() const { return ProblemText; }
+
+    // True while the demo list shows search results.
+    bool ShowingResults() const { return Results; }
+    // Shows the demos of the whole library that match the text.
+    void SearchLibrary(const QString& text);
+    // Leaves the results: an empty field, the listed folder again.
+    void ReturnToFolder();
+
+    // Reads every demo below the library folders in the background; false
+    // when an indexing already runs or there is nothing to index.
+    bool StartIndexing();
+    void StopIndexing();
+    bool Indexing() const { return Worker.joinable(); }
+
+    void LibraryClick();
+
+signals:
+    void IndexingFinished();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Rows listed before an indexing that now knows their demos.
+    void FillKnownCells();
+    void RememberReading();
+    void ShowProgress(size_t done, size_t total);
+    void IndexingDone();
+
+    TMainForm& Form;
+    std::string LibraryPath;
+    std::unique_ptr<TLibrary> Store;
+    std::unique_ptr<TDemoCellsSource> Cells; // the window's KnownDemos
+    QString ProblemText;
+    bool Results = false;
+    QTimer SearchDelay;
+    QTimer Rescan; // demos that appear later in a library folder
+    std::thread Worker;
+    std::atomic<bool> Stop{false};
+};
+
+} // namespace orvalin

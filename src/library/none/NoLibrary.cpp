@@ -1,0 +1,28 @@
+// A build without SQLite has no library: every TLibrary refuses to open.
+
+#include "library/Library.h"
+
+namespace orvalin {
+
+class TDatabase {};
+
+bool TLibrary::Available() { return false; }
+
+TLibrary::TLibrary(const std::string& path) : DatabasePath(path) {
+    throw ELibraryError("This build of Orvalin has no demo library (it was built without SQLite).");
+}
+
+TLibrary::~TLibrary() = default;
+
+void TLibrary::Store(const TDemoSummary&) {}
+void TLibrary::Store(std::span<const TDemoSummary>) {}
+void TLibrary::Forget(const std::string&) {}
+std::optional<TLibraryDemo> TLibrary::Lookup(const std::string&, const std::optional<TDemoFileStamp>&) { return std::nullopt; }
+std::vector<TLibraryDemo> TLibrary::EntriesOfFolder(const std::string&) { return {}; }
+std::vector<TLibraryDemo> TLibrary::Search(const TLibraryQuery&) { return {}; }
+uint64_t TLibrary::DemoCount() { return 0; }
+std::vector<std::string> TLibrary::Folders() { return {}; }
+void TLibrary::AddFolder(const std::string&) {}
+void TLibrary::RemoveFolder(const std::string&) {}
+
+} // namespace orvalin

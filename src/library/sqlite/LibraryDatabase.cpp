@@ -1,0 +1,144 @@
+// Opening the library: the schema, WAL with a busy wait, and an unusable file
+// set aside for a new library.
+
+#include "library/sqlite/Database.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace orvalin {
+namespace {
+
+constexpr int kSchemaVersion = 1;
+// How long a write waits while another program writes.
+constexpr int kBusyWaitMs = 15000;
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE demos(
+    id INTEGER PRIMARY KEY,
+    path TEXT NOT NULL UNIQUE,
+    folder TEXT NOT NULL,
+    size INTEGER NOT NULL,
+    mtime INTEGER NOT NULL,
+    hltv_cell TEXT NOT NULL, game_cell TEXT NOT NULL, server_cell TEXT NOT NULL,
+    half_life_version TEXT NOT NULL, network_version TEXT NOT NULL, demo_version TEXT NOT NULL,
+    map TEXT NOT NULL, modification TEXT NOT NULL, duration TEXT NOT NULL,
+    server_name TEXT NOT NULL, max_clients TEXT NOT NULL, server_game TEXT NOT NULL,
+    server_map TEXT NOT NULL, hltv TEXT NOT NULL,
+    player_rows INTEGER NOT NULL,
+    ended_early INTEGER NOT NULL, end_reason TEXT NOT NULL, error TEXT NOT NULL);
+CREATE INDEX demos_by_folder ON demos(folder);
+CREATE TABLE players(
+    demo_id INTEGER NOT NULL, user_id INTEGER NOT NULL, names TEXT NOT NULL, steamid TEXT NOT NULL,
+    team TEXT NOT NULL, frags INTEGER, deaths INTEGER);
+CREATE INDEX players_by_demo ON players(demo_id);
+CREATE TABLE chat(
+    id INTEGER PRIMARY KEY, demo_id INTEGER NOT NULL, time TEXT NOT NULL, sender TEXT NOT NULL,
+    text TEXT NOT NULL);
+CREATE INDEX chat_by_demo ON chat(demo_id);
+CREATE VIRTUAL TABLE chat_words USING fts5(text, content='chat', content_rowid='id',
+                                           tokenize='unicode61 remove_diacritics 2');
+CREATE TRIGGER chat_added AFTER INSERT ON chat BEGIN
+    INSERT INTO chat_words(rowid, text) VALUES (new.id, new.text);
+END;
+CREATE TRIGGER chat_removed AFTER DELETE ON chat BEGIN
+    INSERT INTO chat_words(chat_words, rowid, text) VALUES ('delete', old.id, old.text);
+END;
+CREATE VIRTUAL TABLE demo_words USING fts5(players, steamids, map, server,
+                                           tokenize='unicode61 remove_diacritics 2');
+CREATE TABLE folders(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE);
+)sql";
+
+bool HasTable(SQLite::Database& db, const char* name) {
+    SQLite::Statement query(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    query.bind(1, name);
+    return query.executeStep();
+}
+
+// Makes the schema in a new file; throws when the file holds something else.
+void PrepareSchema(SQLite::Database& db) {
+    db.exec("PRAGMA journal_mode = WAL");
+    db.exec("PRAGMA synchronous = NORMAL");
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const int version = db.execAndGet("PRAGMA user_version").getInt();
+    if (version == kSchemaVersion && HasTable(db, "demos"))
+        return;
+    if (version != 0 || HasTable(db, "demos"))
+        throw ELibraryError("it was made by another version of the program");
+    db.exec(kSchema);
+    db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    transaction.commit();
+}
+
+void RemoveSidecars(const std::string& path) {
+    std::error_code error;
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        std::filesystem::remove(path + suffix, error);
+}
+
+} // namespace
+
+const char* const kLibraryDemoColumns =
+    "path, size, mtime, hltv_cell, game_cell, server_cell, map, modification, duration, server_name, "
+    "player_rows, ended_early, end_reason";
+
+TLibraryDemo ReadLibraryDemo(const SQLite::Statement& row) {
+    TLibraryDemo demo;
+    demo.Path = row.getColumn(0).getString();
+    demo.Stamp.Size = row.getColumn(1).getInt64();
+    demo.Stamp.ModifiedTime = row.getColumn(2).getInt64();
+    demo.Cells[TDemoListRow::Hltv] = row.getColumn(3).getString();
+    demo.Cells[TDemoListRow::Game] = row.getColumn(4).getString();
+    demo.Cells[TDemoListRow::Server] = row.getColumn(5).getString();
+    demo.Map = row.getColumn(6).getString();
+    demo.Modification = row.getColumn(7).getString();
+    demo.Duration = row.getColumn(8).getString();
+    demo.ServerName = row.getColumn(9).getString();
+    demo.Players = static_cast<uint64_t>(row.getColumn(10).getInt64());
+    demo.EndedEarly = row.getColumn(11).getInt() != 0;
+    demo.EndReason = row.getColumn(12).getString();
+    return demo;
+}
+
+TDatabase::TDatabase(const std::string& path)
+    : Connection(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX, kBusyWaitMs) {
+    PrepareSchema(Connection);
+}
+
+bool TLibrary::Available() { return true; }
+
+TLibrary::TLibrary(const std::string& path) : DatabasePath(path) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, error);
+    std::string reason;
+    try {
+        Database = std::make_unique<TDatabase>(path);
+        return;
+    } catch (const SQLite::Exception& e) {
+        const int code = e.getErrorCode();
+        // Only a file that is no usable database is set aside; a busy or unwritable one is not ours to move.
+        if (code != SQLITE_CORRUPT && code != SQLITE_NOTADB)
+            throw ELibraryError("Cannot open the demo library " + path + ": " + e.what());
+        reason = e.what();
+    } catch (const ELibraryError& e) {
+        reason = e.what();
+    }
+    const std::string aside = path + ".broken";
+    std::filesystem::rename(path, aside, error);
+    if (error)
+        throw ELibraryError("Cannot set aside the unusable demo library " + path + ": " + error.message());
+    RemoveSidecars(path);
+    SetAsideNotice = "The demo library " + path + " could not be used (" + reason + "); it was set aside as " +
+                     aside + " and a new library was made.";
+    try {
+        Database = std::make_unique<TDatabase>(path);
+    } catch (const std::exception& e) {
+        throw ELibraryError("Cannot make the demo library " + path + ": " + e.what());
+    }
+}
+
+TLibrary::~TLibrary() = default;
+
+} // namespace orvalin

@@ -1,0 +1,89 @@
+// orvalin-cli index and search over real recordings in two folders.
+
+#include "CliJson.h"
+#include "CliRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+#include <stdlib.h>
+
+namespace orvalin::clitest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LibraryCliTest : public ::testing::Test {
+protected:
+    TTempFolder Temp;
+    std::string FolderA = Temp.File("a");
+    std::string FolderB = Temp.File("b");
+
+    void SetUp() override {
+        ::setenv("XDG_DATA_HOME", Temp.File("data").c_str(), 1); // a library of this test's own
+        fs::create_directories(FolderA);
+        fs::create_directories(FolderB + "/deeper");
+        fs::copy_file(SharedDemo("cstrike-de_dust2-name-change.dem"), FolderA + "/match.dem");
+        fs::copy_file(SharedDemo("cstrike-de_dust2-name-change.dem"), FolderB + "/deeper/again.dem");
+        fs::copy_file(SharedDemo("cstrike-hltv-cs_assault.dem"), FolderB + "/hltv.dem");
+    }
+};
+
+TEST_F(LibraryCliTest, IndexesFoldersAndFindsAPlayerByNameAndSteamId) {
+    const TRunResult index = RunCli({"index", FolderA, FolderB, "--jobs", "2"});
+    EXPECT_EQ(index.ExitCode, 0) << index.Err;
+    EXPECT_EQ(index.Out, "3 demos: 3 read, 0 already known, 0 failed\n");
+    EXPECT_EQ(RunCli({"index"}).Out, "3 demos: 0 read, 3 already known, 0 failed\n"); // the library's folders
+
+    const TRunResult byName = RunCli({"search", "player:karaul0v"});
+    ASSERT_EQ(byName.ExitCode, 0) << byName.Err;
+    const std::vector<std::string> lines = byName.OutLines();
+    ASSERT_EQ(lines.size(), 3u) << byName.Out;
+    EXPECT_EQ(lines[0].rfind("Name ", 0), 0u);
+    EXPECT_NE(lines[1].find("match.dem"), std::string::npos); // in order of path
+    EXPECT_NE(lines[2].find("again.dem"), std::string::npos);
+    EXPECT_NE(lines[2].find(FolderB + "/deeper"), std::string::npos);
+
+    const TRunResult bySteamId = RunCli({"search", "76561198053761909", "--json"});
+    ASSERT_EQ(bySteamId.ExitCode, 0) << bySteamId.Err;
+    const nlohmann::json rows = nlohmann::json::parse(bySteamId.Out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["path"], FolderA + "/match.dem");
+    EXPECT_EQ(rows[0]["folder"], FolderA);
+    EXPECT_EQ(rows[0]["map"], "de_dust2");
+    EXPECT_EQ(rows[0]["game"], "cstrike");
+    EXPECT_EQ(rows[0]["endedEarly"], false);
+
+    EXPECT_EQ(RunCli({"search", "map:cs_assault", "server:1.6"}).OutLines().size(), 2u);
+    EXPECT_EQ(RunCli({"search", "--json", "nobody"}).Out, "[]\n");
+}
+
+TEST_F(LibraryCliTest, TwoIndexingsAtOnceBothSucceed) {
+    auto first = std::async(std::launch::async, [&] { return RunCli({"index", FolderA, FolderB}); });
+    const TRunResult second = RunCli({"index", FolderB, FolderA});
+    const TRunResult one = first.get();
+    EXPECT_EQ(one.ExitCode, 0) << one.Err;
+    EXPECT_EQ(second.ExitCode, 0) << second.Err;
+    EXPECT_EQ(RunCli({"search", "--json", "karaul0v"}).Out.find("match.dem") != std::string::npos, true);
+}
+
+TEST_F(LibraryCliTest, InfoRemembersAFullReading) {
+    EXPECT_EQ(RunCli({"info", FolderB + "/hltv.dem"}).ExitCode, 0);
+    EXPECT_EQ(RunCli({"search", "--json", "map:cs_assault"}).Out, "[]\n"); // a plain reading has no chat to keep
+    EXPECT_EQ(RunCli({"info", "--full", FolderB + "/hltv.dem"}).ExitCode, 0);
+    EXPECT_NE(RunCli({"search", "--json", "map:cs_assault"}).Out.find("hltv.dem"), std::string::npos);
+}
+
+TEST_F(LibraryCliTest, RefusesWhatItCannotDo) {
+    const TRunResult nothing = RunCli({"search", "--", "*"});
+    EXPECT_EQ(nothing.ExitCode, 2);
+    EXPECT_NE(nothing.Err.find("nothing to search for"), std::string::npos);
+    const TRunResult noFolders = RunCli({"index"});
+    EXPECT_EQ(noFolders.ExitCode, 2);
+    EXPECT_NE(noFolders.Err.find("the library has no folders"), std::string::npos);
+    EXPECT_EQ(RunCli({"index", Temp.File("missing")}).ExitCode, 2);
+}
+
+} // namespace
+} // namespace orvalin::clitest

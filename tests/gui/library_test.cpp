@@ -1,0 +1,137 @@
+// The library in the window: the search field and its results across
+// folders, the cells of known demos at once, and the window writing its
+// readings while orvalin-cli indexes into the same library.
+
+#include "GuiTestSupport.h"
+
+#include "gui/DemoListView.h"
+#include "gui/LibraryPanel.h"
+#include "gui/ShellTreeView.h"
+#include "library/LibraryIndexer.h"
+#include "library/LibraryPath.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+
+#include <filesystem>
+
+using namespace orvalin;
+using namespace orvalin::guitest;
+
+namespace {
+
+const char* const kNameChange = "cstrike-de_dust2-name-change.dem";
+
+void CopyShared(const TDemoFolder& folder, const char* demo, const QString& name) {
+    std::filesystem::copy_file(std::string(ORVALIN_SHARED_DEMOS) + "/" + demo, folder.FilePath(name).toStdString());
+}
+
+} // namespace
+
+class LibraryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void findsAPlayerAcrossFoldersAndEscapeReturnsToTheFolder()
+    {
+        TTempHome home;
+        TDemoFolder first, second;
+        CopyShared(first, kNameChange, "first.dem");
+        CopyShared(first, "valve-c1a0-basic.dem", "valve.dem");
+        CopyShared(second, kNameChange, "second.dem");
+        IndexDemos(DefaultLibraryPath(home.Environment),
+                   FindDemosBelow({first.Path().toStdString(), second.Path().toStdString()}), TIndexOptions{2});
+
+        TMainForm form(home.Options());
+        QVERIFY(form.ShellTreeView1->SetStartFolder(first.Path()));
+        QVERIFY(WaitForScan(form));
+        QLineEdit* field = form.LibraryPanel->SearchField;
+        QVERIFY(field->isEnabled());
+        field->setFocus();
+        QTest::keyClicks(field, "player:KARAUL0V");
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(form.LibraryPanel->ShowingResults());
+        // In order of path (the temporary folders' names decide which comes first).
+        const bool firstFirst = first.Path() < second.Path();
+        QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn),
+                 firstFirst ? (QStringList{"first.dem", "second.dem"}) : (QStringList{"second.dem", "first.dem"}));
+        QCOMPARE(ColumnTexts(form, TDemoListView::ColumnCount),
+                 firstFirst ? (QStringList{first.Path(), second.Path()}) : (QStringList{second.Path(), first.Path()}));
+        QCOMPARE(ColumnTexts(form, TDemoListView::GameColumn), (QStringList{"cstrike", "cstrike"}));
+
+        // A result reads as a row of a folder does.
+        QVERIFY(SelectRowNamed(form, "second.dem") >= 0);
+        QVERIFY(WaitForReading(form));
+        QCOMPARE(QString::fromStdString(form.View.General.Map), QString("de_dust2"));
+
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(!form.LibraryPanel->ShowingResults());
+        QVERIFY(field->text().isEmpty());
+        QVERIFY(WaitForScan(form));
+        QCOMPARE(form.ListView1->columnCount(), int(TDemoListView::ColumnCount));
+        QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn), (QStringList{"first.dem", "valve.dem"}));
+    }
+
+    void knownDemosShowTheirCellsWithoutBeingRead()
+    {
+        TTempHome home;
+        TDemoFolder folder;
+        CopyShared(folder, "cstrike-hltv-cs_assault.dem", "hltv.dem");
+        CopyShared(folder, kNameChange, "changed.dem");
+        CopyShared(folder, "valve-c1a0-basic.dem", "unknown.dem");
+        IndexDemos(DefaultLibraryPath(home.Environment),
+                   {folder.FilePath("hltv.dem").toStdString(), folder.FilePath("changed.dem").toStdString()},
+                   TIndexOptions{1});
+        // Written after indexing: its entry is of another state of the file.
+        QFile changed(folder.FilePath("changed.dem"));
+        QVERIFY(changed.open(QIODevice::Append));
+        changed.write("more");
+        changed.close();
+
+        TMainForm form(home.Options());
+        QVERIFY(form.ShellTreeView1->SetStartFolder(folder.Path()));
+        QVERIFY(WaitForScan(form));
+        QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn), (QStringList{"changed.dem", "hltv.dem", "unknown.dem"}));
+        QCOMPARE(ColumnTexts(form, TDemoListView::HltvColumn), (QStringList{"", "Yes", ""}));
+        QCOMPARE(ColumnTexts(form, TDemoListView::GameColumn), (QStringList{"", "cstrike", ""}));
+        QCOMPARE(ColumnTexts(form, TDemoListView::ServerColumn),
+                 (QStringList{"", "Counter-Strike 1.6 Server:0", ""}));
+    }
+
+    void theWindowAndTheCommandLineWriteAtOnce()
+    {
+        TTempHome home;
+        TDemoFolder shown, indexed;
+        QStringList names;
+        for (int i = 0; i < 6; ++i) {
+            names << QString("demo%1.dem").arg(i);
+            CopyShared(shown, i % 2 ? kNameChange : "cstrike-hltv-cs_assault.dem", names.back());
+            CopyShared(indexed, i % 2 ? kNameChange : "cstrike-crossfire-weapon.dem", names.back());
+        }
+        TMainForm form(home.Options());
+        form.Presenter.Decoding = TDecodingMode::Full;
+        QVERIFY(form.ShellTreeView1->SetStartFolder(shown.Path()));
+        QVERIFY(WaitForScan(form));
+
+        QProcess cli;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_HOME", QString::fromStdString(home.Environment.DataHome.string()));
+        cli.setProcessEnvironment(environment);
+        cli.start(ORVALIN_CLI, {"index", indexed.Path(), "--jobs", "2"});
+        QVERIFY(cli.waitForStarted());
+        for (const QString& name : names) {
+            QVERIFY(SelectRowNamed(form, name) >= 0);
+            QVERIFY(WaitForReading(form));
+        }
+        // Finished already while the window's event loop ran, or not yet.
+        QVERIFY(cli.state() == QProcess::NotRunning || cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(QString(cli.readAllStandardError()), QString());
+        QVERIFY(form.ShownMessages.isEmpty());
+        TLibrary library(DefaultLibraryPath(home.Environment));
+        QCOMPARE(library.DemoCount(), uint64_t(12));
+    }
+};
+
+QTEST_MAIN(LibraryTest)
+#include "library_test.moc"
