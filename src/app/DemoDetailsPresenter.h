@@ -18,6 +18,9 @@
 
 namespace orvalin {
 
+// "Reading ended early at offset N: <what failed>".
+std::string EarlyEndText(int64_t offset, const std::string& failure);
+
 // The kind of change a list reports for one of its rows.
 enum class TItemChange { Text, Image, State };
 
@@ -82,6 +85,8 @@ public:
 private:
     void AttachHandlers(THLDemoFile& file);
     void AppendConsole(std::string line);
+    void AppendError(std::string line);
+    void ShowEarlyEnd();
     void SetRowCell(TDemoListRow::Cell cell, const std::string& text);
 
     TReadMode Mode;
@@ -89,6 +94,7 @@ private:
     TDecodingMode InstalledDecoding = TDecodingMode::Plain;
     std::unique_ptr<THLServerEmulation> Server;
     uint32_t FrameEvents = 0;
+    bool EarlyEndShown = false; // the failure of this reading is on show
     std::vector<TChatLine> Chat;
 };
 

@@ -124,6 +124,8 @@ void THLDemoFile::StartReading(TStream* stream) {
         FileSize = stream->Size();
         Position.store(0);
         FailureText.clear();
+        FailureOffset = 0;
+        InterruptedRecording = false;
         Thread->Start();
         // Inline, a handler may have destroyed this object: test that first.
         if (!*alive || Mode == TReadMode::Threaded)

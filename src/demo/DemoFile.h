@@ -24,6 +24,10 @@ namespace orvalin {
 
 class THLDemoFile;
 class THLDemoFileReadThread;
+struct TDemoLayout;
+
+// The text of the report of a missing or unusable directory.
+inline constexpr const char* kBogusEntryCountText = "Bogus number of directory entries.";
 
 using TStopEvent = std::function<void(bool& Stop)>;
 using TReadFinishEvent = std::function<void()>;
@@ -71,6 +75,7 @@ public:
     // Why the reading ended early ("copy of 9 bytes at offset 1021 runs past
     // the end"); empty after a complete or stopped reading.
     std::string FailureText;
+    int64_t FailureOffset = 0;
 
     bool IsTerminated() const { return Terminated(); }
     // Runs a raiser on the owner thread (after the batch's waiting events) and
@@ -106,7 +111,15 @@ private:
     std::array<THLDemoServerMessage*, 256> FirstDescriptorById{};
     friend class THLDemoFile;
     void ReadDemo();
+    bool FlushFrameEvents();
+    void RaiseReadFinish();
+    // The segment walk (DemoFrameWalk.cpp).
+    enum class TFrameResult { Listed, EndOfSegment, Cut, Stopped };
     bool ReadFrames(THLDirectoryEntry& entry, int32_t entryIndex);
+    TFrameResult ReadFrame(int32_t entryIndex, bool interrupted);
+    bool Available(int64_t count) const;
+    void CheckSegmentEnd(const THLDirectoryEntry& entry, int32_t entryIndex, bool byEndMark) const;
+    void ReadInterruptedRecording();
     void Report(const char* text);
     void Copy(int64_t count, const char* what);
     void SetPosition();
@@ -128,6 +141,11 @@ private:
     // stream holds when they lie whole in its buffer.
     TMemoryStream CopyStream;
     std::unique_ptr<THLDemoMacro> CurrentFrame;
+    // The layout of the demo's version (known once the header is read).
+    const TDemoLayout* Layout = nullptr;
+    // Where the record being read starts: where a failure happened.
+    int64_t RecordStart = 0;
+    float ListedTime = 0; // the time of the frame listed last
     // Bytes of the file taken by the frames read so far.
     int64_t WalkedBytes = 0;
 
@@ -210,6 +228,14 @@ public:
     TReadMode Mode;
     // Why the last reading ended early; empty when it completed or was stopped.
     std::string FailureText;
+    // Where it ended early: the file offset of the record (frame, entry,
+    // header) being read.
+    int64_t FailureOffset = 0;
+    // The directory was missing or unusable under a valid header: the frames
+    // are read straight on from the header as one "Playback" segment, as the
+    // game plays a recording it did not finish. Set before the reading reports
+    // "Bogus number of directory entries.", so that its handler knows.
+    bool InterruptedRecording = false;
     // Threaded, the most events of consecutive frames handed over in one go
     // (1: every event on its own). Set before Open.
     size_t EventBatch = 256;

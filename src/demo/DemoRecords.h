@@ -24,10 +24,6 @@ inline constexpr uint32_t kMaxUnboundedSampleLength = 4096;
 
 // "1.0.1.6" for 40 ... "1.1.1.x" for 46, "N/A" for any other protocol.
 std::string VersionTextForProtocol(uint32_t netProtocol);
-// Bytes skipped between a game-data frame header and its block length.
-int64_t GameDataSkipForProtocol(uint32_t netProtocol);
-// "game data", "2:n/a", ... for types 0 to 9; empty for others.
-extern const std::array<const char*, 10> kFrameTypeNames;
 
 class THLDemoHeader {
 public:
@@ -39,9 +35,10 @@ public:
     std::array<char, 264> GameDir{};
     int32_t DirOffset = 0;
 
-    // Copies 544 bytes of the stream (which stands at offset 0) and reads the
-    // fields from the copy; leaves the stream at 544. Throws EDemoReadError
-    // before any field changes when the stream cannot supply 544 bytes.
+    // Copies the header (544 bytes, 280 for the first releases: the protocols
+    // at its start say which) from the stream, which stands at offset 0, and
+    // reads the fields from the copy; leaves the stream at its end. Throws
+    // EDemoReadError before any field changes when the stream cannot supply it.
     void ReadHeader(TStream& stream);
 };
 
@@ -80,6 +77,8 @@ public:
     // Takes over FileOffset, Name, MacroType, Time and FrameNumber.
     void CreateFrom(const THLDemoMacro& other);
     virtual void ReadBody(TStream& /*stream*/) {}
+    // Bytes of the body beyond the fixed part of its type (a play-sound sample).
+    virtual int64_t VariableBodySize() const { return 0; }
     // Lists the body fields (not the five common ones).
     virtual void VisitFields(TFieldVisitor& /*visitor*/) const {}
 };
@@ -135,6 +134,7 @@ public:
     uint32_t SoundFlags = 0;
     uint32_t Pitch = 0;
     void ReadBody(TStream& stream) override;
+    int64_t VariableBodySize() const override { return SampleLength; }
     void VisitFields(TFieldVisitor& visitor) const override;
 };
 
