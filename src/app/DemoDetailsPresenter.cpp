@@ -7,7 +7,7 @@
 #include "demo/DemoReader.h"
 #include "game/MessageDecoding.h"
 #include "game/UserInfo.h"
-#include "messages/EngineMessages.h"
+#include "messages/plain/EngineMessages.h"
 
 #include <filesystem>
 #include <typeinfo>
@@ -63,6 +63,18 @@ bool TDemoDetailsPresenter::ListView1Change(const TDemoListRow& row, TItemChange
     }
     if (File->FileName == row.Path)
         return false;
+    OpenFile(row.Path);
+    return true;
+}
+
+bool TDemoDetailsPresenter::ReadAgain() {
+    if (!File || !FileExists(File->FileName))
+        return false;
+    OpenFile(File->FileName);
+    return true;
+}
+
+void TDemoDetailsPresenter::OpenFile(const std::string& path) {
     if (InstalledDecoding != Decoding) {
         // A running reading calls the block reader: change it only once it has ended.
         File->StopReading();
@@ -74,8 +86,7 @@ bool TDemoDetailsPresenter::ListView1Change(const TDemoListRow& row, TItemChange
     // The recorded messages point into the frames of the previous read, which
     // Open releases; forget them before, not only at the next read start.
     Server.reset();
-    File->Open(row.Path);
-    return true;
+    File->Open(path);
 }
 
 void TDemoDetailsPresenter::AttachHandlers(THLDemoFile& file) {
@@ -117,13 +128,21 @@ void TDemoDetailsPresenter::DemoReadStart(bool& /*Stop*/) {
     Model.Messages.clear();
     Model.Players.clear();
     Model.PlayerDetails.clear();
-    Model.Server.Hltv.clear();
+    // Nothing of the previous demo may stay: what this reading does not
+    // fill shows empty. Name and size are the row's, known before reading.
+    Model.General = {};
+    if (Model.SelectedRow) {
+        Model.General.Name = Model.SelectedRow->Row.Caption;
+        Model.General.Size = Model.SelectedRow->Row.SubItems[TDemoListRow::Size];
+    }
+    Model.Server = {};
+    Model.Progress.clear();
     Model.FilterEntries = {"All"};
     Model.FilterIndex = 0;
     Server = std::make_unique<THLServerEmulation>();
     for (TDetailsView view : {TDetailsView::Errors, TDetailsView::Console, TDetailsView::Messages,
-                              TDetailsView::Players, TDetailsView::PlayerDetails, TDetailsView::Server,
-                              TDetailsView::Filter})
+                              TDetailsView::Players, TDetailsView::PlayerDetails, TDetailsView::General,
+                              TDetailsView::Server, TDetailsView::Filter, TDetailsView::Progress})
         Model.Notify(view);
 }
 

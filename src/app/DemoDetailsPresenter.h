@@ -50,6 +50,11 @@ public:
     // EDemoOpenError when the file cannot be opened.
     bool ListView1Change(const TDemoListRow& row, TItemChange change);
 
+    // Reads the demo read last once more (after a change of the reading
+    // preferences); false when there is none or its file is gone. Throws
+    // EDemoOpenError like ListView1Change.
+    bool ReadAgain();
+
     // The player list reports a change of a row: a state change, or any change
     // of the focused row, shows that row's settings in the details list.
     void lwSlotsChange(size_t row, TItemChange change, bool focused);
@@ -84,6 +89,7 @@ public:
 
 private:
     void AttachHandlers(THLDemoFile& file);
+    void OpenFile(const std::string& path);
     void AppendConsole(std::string line);
     void AppendError(std::string line);
     void ShowEarlyEnd();

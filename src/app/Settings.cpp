@@ -37,9 +37,10 @@ void LoadFrom(TRegistry& reg, TOrvalinSettings& settings, TRegistryStore& store,
     } else {
         settings.GamePath = FindGameFromValveKeys(store);
 #ifndef _WIN32
-        // No game writes those keys here: look in the user's Steam libraries.
+        // No game writes those keys here: look in the user's Steam libraries
+        // for the one that plays Counter-Strike, the demos most people keep.
         if (settings.GamePath.empty())
-            settings.GamePath = FindSteamHalfLife(env.Home);
+            settings.GamePath = FindSteamHalfLife(env.Home, "cstrike");
 #endif
     }
 

@@ -6,7 +6,7 @@
 #include "demo/FieldVisitor.h"
 #include "demo/ServerMessage.h"
 #include "demo/Stream.h"
-#include "messages/EngineMessages.h"
+#include "messages/plain/EngineMessages.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "game/MessageDecoding.h"
 
 #include "game/GameMessage.h"
-#include "messages/FullMessageLoop.h"
-#include "messages/MessageBlock.h"
+#include "messages/full/FullMessageLoop.h"
+#include "messages/plain/PlainMessageLoop.h"
 
 namespace orvalin {
 

@@ -1,71 +1,36 @@
 #include "messages/MessageBlock.h"
 
 #include "demo/DemoReader.h"
-#include "messages/MessageDispatch.h"
 #include "messages/MessageNames.h"
-#include "messages/TempEntities.h"
 
 #include <charconv>
-#include <vector>
+#include <string_view>
 
 namespace orvalin {
 
 namespace {
 
-void Decode(const TServerMessageClass& cls, THLDemoServerMessage& message, TStream& block) {
-    switch (cls.Body) {
-    case TBodyDecoding::None: break;
-    case TBodyDecoding::ReadFromStream: message.ReadFromStream(block); break;
-    case TBodyDecoding::TempEntity:
-        static_cast<THLDemoServerMessage_23&>(message).ReadTempEntity(block);
-        break;
-    }
-}
-
-} // namespace
+constexpr std::string_view kUnknownPrefix = " - unknown message at 0x";
 
 // The first descriptor announcing the id; nullptr when none does or when the
 // reading was asked to stop.
 const THLDemoServerMessage_39* FindDescriptor(const THLDemoFileReadThread& thread, uint8_t id) {
     if (thread.IsTerminated())
         return nullptr;
-    // Only the block loops add descriptors, and only newusermsg objects.
+    // Only the block loop adds descriptors, and only newusermsg objects.
     return static_cast<const THLDemoServerMessage_39*>(thread.FirstDescriptor(id));
 }
 
-namespace {
-
-// One mark per byte of a block; blocks of a recording are small, so most get
-// by without an allocation.
-class TStartMarks {
-public:
-    explicit TStartMarks(size_t size) {
-        if (size > kSmallBits)
-            Large.assign(size, false);
-    }
-    void Set(size_t at) {
-        if (Large.empty())
-            Small[at / 64] |= uint64_t{1} << (at % 64);
-        else
-            Large[at] = true;
-    }
-    bool Test(size_t at) const {
-        return Large.empty() ? (Small[at / 64] >> (at % 64)) & 1 : Large[at];
-    }
-
-private:
-    static constexpr size_t kSmallBits = 2048;
-    uint64_t Small[kSmallBits / 64] = {};
-    std::vector<bool> Large;
-};
-
-} // namespace
-
+// Stores the message as the thread's current one and, when the event is
+// attached, runs the raiser on the owner thread.
 void Raise(THLDemoFileReadThread& thread, THLDemoServerMessage* message, bool attached,
            void (THLDemoFileReadThread::*raiser)()) {
     thread.RaiseMessage(raiser, message, attached);
 }
 
+// Raises OnGameMessage, then OnServerMessage, for a decoded user message.
+// Nothing of the reading happens between the two, so when both are attached
+// they take one hand-over.
 void RaiseUserMessage(THLDemoFileReadThread& thread, THLDemoServerMessage* message) {
     const THLDemoFile& demo = *thread.DemoFile;
     if (demo.OnGameMessage && demo.OnServerMessage)
@@ -73,11 +38,17 @@ void RaiseUserMessage(THLDemoFileReadThread& thread, THLDemoServerMessage* messa
     else if (demo.OnGameMessage)
         Raise(thread, message, true, &THLDemoFileReadThread::DoGameMessage);
     else
-        Raise(thread, message, static_cast<bool>(demo.OnServerMessage), &THLDemoFileReadThread::DoServerMessage);
+        Raise(thread, message, static_cast<bool>(demo.OnServerMessage),
+              &THLDemoFileReadThread::DoServerMessage);
 }
 
-namespace {
-constexpr std::string_view kUnknownPrefix = " - unknown message at 0x";
+// The unclaimed-id ending: the provisional message, named with the note, is
+// the block's last message, and no event reports it.
+void EndUnplaced(THLDemoMacroServerMessage& frame, THLDemoServerMessage& provisional) {
+    AppendUnknownMessageNote(provisional.Name, provisional.Offset);
+    frame.Messages.push_back(std::make_unique<THLDemoServerMessage>(std::move(provisional)));
+}
+
 } // namespace
 
 std::string UnknownMessageNote(uint32_t offset) {
@@ -94,39 +65,39 @@ void AppendUnknownMessageNote(TMessageName& name, uint32_t offset) {
     name.Append(std::string_view(note, static_cast<size_t>(result.ptr - note)));
 }
 
-void ReadMessages(THLDemoMacroServerMessage& frame, TMemoryStream& block,
-                  THLDemoFileReadThread& thread, const TGameMessageFactory& createGameMessage) {
+void ReadMessageBlock(THLDemoMacroServerMessage& frame, THLDemoFileReadThread& thread,
+                      const TGameMessageFactory& createGameMessage, TBlockDecoding& decoding) {
     frame.Messages.clear();
     // A recorded block holds a handful of messages: one allocation for them.
     frame.Messages.reserve(4);
     THLDemoFile& demo = *thread.DemoFile;
+    TStream& block = decoding.Stream();
     const int64_t size = block.Size();
-    // Where messages of this block started: a body that seeks back onto one of
-    // them would otherwise read the same messages forever.
-    TStartMarks started(static_cast<size_t>(size));
     std::string gameDir;
     bool gameDirKnown = false;
 
-    while (block.Position() < block.Size()) {
+    while (block.Position() < size) {
         const int64_t start = block.Position();
         if (start < 0)
             return; // moved back before the block's first byte: nothing to read there
-        started.Set(static_cast<size_t>(start));
 
         THLDemoServerMessage provisional;
         provisional.Offset = frame.BlockOffset + static_cast<uint32_t>(start);
         provisional.Id = THLDemoReader::ReadByte(block);
         provisional.Name.Refer(ServerMessageNameView(provisional.Id));
 
-        THLDemoServerMessage* stored = nullptr;
-        bool userMessage = false; // its events are raised as one pair
-        if (const TServerMessageClass* cls = FindServerMessageClass(provisional.Id)) {
-            auto message = cls->Create(provisional);
-            Decode(*cls, *message, block);
-            stored = message.get();
+        std::unique_ptr<THLDemoServerMessage> message;
+        TDispatchStep step = TDispatchStep::None;
+        switch (decoding.ReadEngineMessage(provisional, message, step)) {
+        case TBlockDecoding::TEngineOutcome::CannotPlace:
+            EndUnplaced(frame, provisional);
+            return;
+        case TBlockDecoding::TEngineOutcome::Decoded: {
+            THLDemoServerMessage* stored = message.get();
             frame.Messages.push_back(std::move(message));
-            switch (cls->Step) {
-            case TDispatchStep::None: break;
+            switch (step) {
+            case TDispatchStep::None:
+                break;
             case TDispatchStep::Descriptor:
                 thread.AddDescriptor(stored, static_cast<THLDemoServerMessage_39*>(stored)->MsgId);
                 break;
@@ -143,9 +114,12 @@ void ReadMessages(THLDemoMacroServerMessage& frame, TMemoryStream& block,
                     return;
                 break;
             }
-        } else {
+            Raise(thread, stored, static_cast<bool>(demo.OnServerMessage),
+                  &THLDemoFileReadThread::DoServerMessage);
+            break;
+        }
+        case TBlockDecoding::TEngineOutcome::UserMessage: {
             const THLDemoServerMessage_39* descriptor = FindDescriptor(thread, provisional.Id);
-            std::unique_ptr<THLDemoServerMessage> message;
             if (descriptor) {
                 if (!gameDirKnown) {
                     gameDir = CharsToText(demo.Header.GameDir);
@@ -155,25 +129,26 @@ void ReadMessages(THLDemoMacroServerMessage& frame, TMemoryStream& block,
             }
             if (!message) {
                 // Bodies are not self-delimiting: nothing after this id can be placed.
-                AppendUnknownMessageNote(provisional.Name, provisional.Offset);
-                frame.Messages.push_back(std::make_unique<THLDemoServerMessage>(std::move(provisional)));
+                EndUnplaced(frame, provisional);
                 return;
             }
             message->ReadFromStream(block);
-            stored = message.get();
+            if (decoding.RanPastEnd()) {
+                provisional.Name = message->Name; // the announced name says more than none
+                EndUnplaced(frame, provisional);
+                return;
+            }
+            THLDemoServerMessage* stored = message.get();
             frame.Messages.push_back(std::move(message));
             RaiseUserMessage(thread, stored);
-            userMessage = true;
+            break;
         }
-
-        if (!userMessage)
-            Raise(thread, stored, static_cast<bool>(demo.OnServerMessage),
-                  &THLDemoFileReadThread::DoServerMessage);
+        }
         if (thread.IsTerminated())
             return;
 
         const int64_t next = block.Position();
-        if (next >= 0 && next < size && started.Test(static_cast<size_t>(next)))
+        if (next >= 0 && next < size && !decoding.MayGoOn(start, next))
             return;
     }
 }

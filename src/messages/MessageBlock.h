@@ -1,11 +1,16 @@
 #pragma once
-// Splits a game-data frame's message block into messages and reports each
-// through the demo file's events.
+// The message block loop, written once for both decodings: it splits a
+// game-data frame's block into messages, looks ids up among the user-message
+// descriptors and reports each message through the demo file's events. Which
+// engine message an id makes and how its body is read is the decoding's part
+// (plain/ reads the engine messages of the dispatch table, full/ every one the
+// game defines).
 
 #include "demo/DemoFile.h"
 #include "demo/DemoRecords.h"
 #include "demo/Stream.h"
-#include "messages/EngineMessages.h"
+#include "messages/DispatchStep.h"
+#include "messages/plain/EngineMessages.h"
 
 #include <functional>
 #include <memory>
@@ -26,24 +31,39 @@ std::string UnknownMessageNote(uint32_t offset);
 // Appends that note to a message name.
 void AppendUnknownMessageNote(TMessageName& name, uint32_t offset);
 
-// The steps both block loops share. FindDescriptor: the first descriptor
-// announcing the id; nullptr when none does or when the reading was asked to
-// stop. Raise: stores the message as the thread's current one
-// and, when the event is attached, runs the raiser on the owner thread.
-const THLDemoServerMessage_39* FindDescriptor(const THLDemoFileReadThread& thread, uint8_t id);
-void Raise(THLDemoFileReadThread& thread, THLDemoServerMessage* message, bool attached,
-           void (THLDemoFileReadThread::*raiser)());
-// Raises OnGameMessage, then OnServerMessage, for a decoded user message.
-// Nothing of the reading happens between the two, so when both are attached
-// they take one hand-over.
-void RaiseUserMessage(THLDemoFileReadThread& thread, THLDemoServerMessage* message);
+// What a decoding gives the block loop.
+class TBlockDecoding {
+public:
+    virtual ~TBlockDecoding() = default;
 
-// Replaces the frame's message list by the messages of the block (a memory
-// stream holding exactly the block, at its start). Returns when the block is
-// exhausted, when an unclaimed id or the loop guard ends it, or when the stop
-// flag is seen. Decoding errors (EDemoReadError) pass through; messages read
-// before stay in the list.
-void ReadMessages(THLDemoMacroServerMessage& frame, TMemoryStream& block,
-                  THLDemoFileReadThread& thread, const TGameMessageFactory& createGameMessage);
+    // The stream every message is read from: the block, at its start.
+    virtual TStream& Stream() = 0;
+
+    enum class TEngineOutcome {
+        UserMessage, // no engine message of this decoding: the descriptors decide
+        Decoded,     // message and step are set
+        CannotPlace, // the block ends with the provisional message, noted as unknown
+    };
+    // Makes and decodes the engine message of provisional.Id; the stream stands
+    // after the id. May name the provisional message.
+    virtual TEngineOutcome ReadEngineMessage(THLDemoServerMessage& provisional,
+                                             std::unique_ptr<THLDemoServerMessage>& message,
+                                             TDispatchStep& step) = 0;
+    // Whether a read asked for bytes past the block's end: a user message that
+    // did cannot be placed.
+    virtual bool RanPastEnd() const = 0;
+    // Whether the block goes on after a message that started at start and left
+    // the stream at next (inside the block): a body that moved back would
+    // repeat messages.
+    virtual bool MayGoOn(int64_t start, int64_t next) = 0;
+};
+
+// Replaces the frame's message list by the messages of the block. Returns
+// when the block is exhausted, when a message that cannot be placed (an
+// unclaimed id) or the loop guard ends it, or when the stop flag is seen.
+// Decoding errors (EDemoReadError) pass through; messages read before stay in
+// the list.
+void ReadMessageBlock(THLDemoMacroServerMessage& frame, THLDemoFileReadThread& thread,
+                      const TGameMessageFactory& createGameMessage, TBlockDecoding& decoding);
 
 } // namespace orvalin

@@ -7,7 +7,7 @@
 
 #include "game/CstrikeMessages.h"
 #include "game/ValveMessages.h"
-#include "messages/EngineMessages.h"
+#include "messages/plain/EngineMessages.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -5,6 +5,8 @@
 #include "FakeGame.h"
 #include "app/LaunchPlan.h"
 
+#include "demobuilder/DemoBuilder.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -136,7 +138,12 @@ INSTANTIATE_TEST_SUITE_P(
         TLineCase{"GameCellWithBlanksStaysOneArgument", "/games/hl/hl.sh", "", "",
                   "my mod +exec x", "+playdemo ov 1",
                   "/games/hl/hl.sh -toconsole -game my mod +exec x +playdemo ov 1",
-                  {"-toconsole", "-game", "my mod +exec x", "+playdemo", "ov", "1"}}),
+                  {"-toconsole", "-game", "my mod +exec x", "+playdemo", "ov", "1"}},
+        TLineCase{"QuotedParametersSplitAsAShellDoes", "/games/hl/hl.sh", "",
+                  "+name \"John Doe\" +say 'gl hf' -dev", "cstrike", "+gg ov",
+                  "/games/hl/hl.sh +name \"John Doe\" +say 'gl hf' -dev -toconsole -game cstrike +gg ov",
+                  {"+name", "John Doe", "+say", "gl hf", "-dev", "-toconsole", "-game", "cstrike", "+gg",
+                   "ov"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(LaunchPlan, TrimmingRemovesBlanksAndControlsOnlyAtTheEnds) {
@@ -197,6 +204,21 @@ TEST_F(LaunchFiles, PlansTheCopyAndTheStart) {
     // An empty Game cell: the copy goes into the game's folder itself.
     EXPECT_EQ(PlanLaunch(settings, {Demo.string(), ""}, "+gg ov").CopyTarget,
               GameFolder.string() + "//ov.dem");
+}
+
+TEST_F(LaunchFiles, AnEmptyGameCellTakesTheGameOfTheDemosHeader) {
+    demobuilder::TDemoBuilder demo;
+    demo.GameDir = "cstrike";
+    demo.AddSegment("Playback").Frame7(1, 2).LastInSegment();
+    const fs::path path = Temp.Path() / "demos" / "unread.dem";
+    ASSERT_TRUE(demo.WriteFile(path.string()));
+    const TLaunchPlan plan = PlanLaunch(Settings(), {path.string(), ""}, "+playdemo ov 1");
+    EXPECT_EQ(plan.Game, "cstrike");
+    EXPECT_EQ(plan.CopyTarget, GameFolder.string() + "/cstrike/ov.dem");
+    EXPECT_EQ(plan.Start.Arguments,
+              (std::vector<std::string>{"-console", "-toconsole", "-game", "cstrike", "+playdemo", "ov", "1"}));
+    // A cell that is filled wins over the header.
+    EXPECT_EQ(PlanLaunch(Settings(), {path.string(), "valve"}, "+gg ov").Game, "valve");
 }
 
 TEST_F(LaunchFiles, TheCopyReplacesAnEarlierOne) {

@@ -5,7 +5,7 @@
 #include "game/CstrikeMessages.h"
 #include "game/MessageDecoding.h"
 #include "game/ServerEmulation.h"
-#include "messages/EngineMessages.h"
+#include "messages/plain/EngineMessages.h"
 #include "SharedDemos.h"
 
 #include <gtest/gtest.h>

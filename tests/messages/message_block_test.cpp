@@ -4,9 +4,9 @@
 #include "demo/DemoFile.h"
 #include "demo/DemoReader.h"
 #include "demobuilder/DemoBuilder.h"
-#include "messages/EngineMessages.h"
-#include "messages/MessageBlock.h"
-#include "messages/TempEntities.h"
+#include "messages/plain/EngineMessages.h"
+#include "messages/plain/PlainMessageLoop.h"
+#include "messages/plain/TempEntities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,90 @@
+#include "messages/full/BitReader.h"
+
+namespace orvalin {
+
+TBitReader::TBitReader(const uint8_t* data, size_t size, size_t bytePosition)
+    : Data(data), Size(size), BitSize(static_cast<uint64_t>(size) * 8),
+      Position(static_cast<uint64_t>(bytePosition) * 8) {}
+
+uint64_t TBitReader::Gather(uint64_t position, int count) const {
+    // Up to 32 bits starting anywhere in a byte span at most 5 bytes.
+    const uint64_t first = position / 8;
+    const int shift = static_cast<int>(position % 8);
+    const int bytes = (shift + count + 7) / 8;
+    uint64_t window = 0;
+    for (int i = 0; i < bytes; ++i) {
+        const uint64_t index = first + static_cast<uint64_t>(i);
+        if (index < Size)
+            window |= static_cast<uint64_t>(Data[index]) << (8 * i);
+    }
+    window >>= shift;
+    return count >= 64 ? window : window & ((uint64_t{1} << count) - 1);
+}
+
+uint32_t TBitReader::ReadBits(int count) {
+    if (count <= 0)
+        return 0;
+    if (count > 32)
+        count = 32;
+    const uint32_t value = Position < BitSize ? static_cast<uint32_t>(Gather(Position, count)) : 0;
+    Position += static_cast<uint64_t>(count);
+    if (Position > BitSize)
+        OverrunFlag = true;
+    return value;
+}
+
+uint32_t TBitReader::PeekBits(int count) const {
+    if (count <= 0)
+        return 0;
+    if (count > 32)
+        count = 32;
+    return Position < BitSize ? static_cast<uint32_t>(Gather(Position, count)) : 0;
+}
+
+int32_t TBitReader::ReadSignedBits(int count) {
+    if (count <= 0)
+        return 0;
+    const bool negative = ReadBit();
+    const int32_t magnitude = static_cast<int32_t>(ReadBits(count > 32 ? 31 : count - 1));
+    return negative ? -magnitude : magnitude;
+}
+
+std::string TBitReader::ReadString() {
+    std::string text;
+    // Past the end every character reads as zero, which ends the text.
+    for (;;) {
+        const uint32_t c = ReadBits(8);
+        if (c == 0)
+            break;
+        text.push_back(static_cast<char>(c));
+    }
+    return text;
+}
+
+float TBitReader::ReadCoord() {
+    const bool hasInteger = ReadBit();
+    const bool hasFraction = ReadBit();
+    if (!hasInteger && !hasFraction)
+        return 0.0f;
+    const bool negative = ReadBit();
+    const uint32_t integer = hasInteger ? ReadBits(12) : 0;
+    const uint32_t eighths = hasFraction ? ReadBits(3) : 0;
+    const float value = static_cast<float>(integer) + static_cast<float>(eighths) / 8.0f;
+    return negative ? -value : value;
+}
+
+void TBitReader::ReadVec3Coord(float (&vector)[3]) {
+    const bool present[3] = {ReadBit(), ReadBit(), ReadBit()};
+    for (int axis = 0; axis < 3; ++axis)
+        vector[axis] = present[axis] ? ReadCoord() : 0.0f;
+}
+
+void TBitReader::SkipBits(uint64_t count) {
+    Position += count;
+    if (Position > BitSize)
+        OverrunFlag = true;
+}
+
+void TBitReader::Align() { Position = (Position + 7) / 8 * 8; }
+
+} // namespace orvalin

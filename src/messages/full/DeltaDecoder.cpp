@@ -1,0 +1,157 @@
+#include "messages/full/DeltaDecoder.h"
+
+#include "demo/FieldVisitor.h"
+#include "messages/full/BitReader.h"
+
+#include <cmath>
+
+namespace orvalin {
+
+namespace {
+
+// The game applies a factor only when it is not (nearly) 1. A zero
+// premultiply would divide by zero, so it counts as none.
+bool Applies(float factor) { return factor <= 0.9999f || factor >= 1.0001f; }
+bool AppliesDivisor(float factor) { return factor != 0.0f && Applies(factor); }
+
+int BitCount(uint32_t bits) { return bits > 32 ? 32 : static_cast<int>(bits); }
+
+// Converts to the field's C type as the game's cast does, without undefined
+// behaviour for values out of range.
+int64_t Truncate(double value, uint32_t baseType, bool isSigned) {
+    if (!std::isfinite(value))
+        return 0;
+    const double limit = 9.2e18;
+    const int64_t whole = static_cast<int64_t>(value < -limit ? -limit : value > limit ? limit : value);
+    switch (baseType) {
+    case DT_BYTE:
+        return isSigned ? static_cast<int64_t>(static_cast<int8_t>(whole))
+                        : static_cast<int64_t>(static_cast<uint8_t>(whole));
+    case DT_SHORT:
+        return isSigned ? static_cast<int64_t>(static_cast<int16_t>(whole))
+                        : static_cast<int64_t>(static_cast<uint16_t>(whole));
+    default:
+        return isSigned ? static_cast<int64_t>(static_cast<int32_t>(whole))
+                        : static_cast<int64_t>(static_cast<uint32_t>(whole));
+    }
+}
+
+double Scale(double raw, const TDeltaField& field) {
+    if (AppliesDivisor(field.Premultiply))
+        raw /= field.Premultiply;
+    if (Applies(field.Postmultiply))
+        raw *= field.Postmultiply;
+    return raw;
+}
+
+void ReadField(TBitReader& bits, const TDeltaField& field, float time, TDeltaValue& out) {
+    const uint32_t type = field.BaseType();
+    const int width = BitCount(field.Bits);
+    switch (type) {
+    case DT_BYTE:
+    case DT_SHORT:
+    case DT_INTEGER: {
+        const double raw = field.IsSigned() ? static_cast<double>(bits.ReadSignedBits(width))
+                                            : static_cast<double>(bits.ReadBits(width));
+        out.Kind = TDeltaValueKind::Int;
+        out.Int = Truncate(Scale(raw, field), type, field.IsSigned());
+        return;
+    }
+    case DT_FLOAT: {
+        const double raw = field.IsSigned() ? static_cast<double>(bits.ReadSignedBits(width))
+                                            : static_cast<double>(bits.ReadBits(width));
+        out.Kind = TDeltaValueKind::Float;
+        out.Float = static_cast<float>(Scale(raw, field));
+        return;
+    }
+    case DT_ANGLE:
+        out.Kind = TDeltaValueKind::Float;
+        out.Float = static_cast<float>(static_cast<double>(bits.ReadBits(width)) * 360.0 /
+                                       std::ldexp(1.0, width));
+        return;
+    case DT_TIMEWINDOW_8: {
+        // Always eight bits, whatever the description says.
+        const double raw = bits.ReadSignedBits(8);
+        out.Kind = TDeltaValueKind::Float;
+        out.Float = static_cast<float>((static_cast<double>(time) * 100.0 - raw) / 100.0);
+        return;
+    }
+    case DT_TIMEWINDOW_BIG: {
+        const double raw = bits.ReadSignedBits(width);
+        out.Kind = TDeltaValueKind::Float;
+        if (AppliesDivisor(field.Premultiply))
+            out.Float = static_cast<float>((static_cast<double>(time) * field.Premultiply - raw) /
+                                           field.Premultiply);
+        else
+            out.Float = static_cast<float>(static_cast<double>(time) - raw);
+        return;
+    }
+    case DT_STRING:
+        out.Kind = TDeltaValueKind::Text;
+        out.Text = bits.ReadString();
+        return;
+    default:
+        // A type the game does not define carries no bits.
+        out.Kind = TDeltaValueKind::Int;
+        out.Int = 0;
+        return;
+    }
+}
+
+} // namespace
+
+void ReadDeltaValues(TBitReader& bits, const TDeltaDescription& description, float time,
+                     std::vector<TDeltaValue>& values) {
+    const int maskBytes = static_cast<int>(bits.ReadBits(3));
+    uint8_t mask[8] = {};
+    for (int i = 0; i < maskBytes; ++i)
+        mask[i] = static_cast<uint8_t>(bits.ReadBits(8));
+    const size_t count = description.Fields.size();
+    const size_t sendable = static_cast<size_t>(maskBytes) * 8;
+    for (size_t i = 0; i < count && i < sendable; ++i) {
+        if ((mask[i / 8] & (1u << (i % 8))) == 0)
+            continue;
+        TDeltaValue& value = values.emplace_back();
+        value.FieldIndex = static_cast<uint16_t>(i);
+        ReadField(bits, description.Fields[i], time, value);
+    }
+}
+
+TDelta ReadDelta(TBitReader& bits, const TDeltaDescriptionPtr& description, float time) {
+    TDelta delta;
+    delta.Description = description;
+    ReadDeltaValues(bits, *description, time, delta.Values);
+    return delta;
+}
+
+const std::string& TDelta::FieldName(const TDeltaValue& value) const {
+    return Description->Fields[value.FieldIndex].Name;
+}
+
+const TDeltaValue* TDelta::Find(const std::string& name) const {
+    for (const TDeltaValue& value : Values)
+        if (FieldName(value) == name)
+            return &value;
+    return nullptr;
+}
+
+void TDelta::Visit(TFieldVisitor& visitor, const char* key) const {
+    visitor.BeginObject(key);
+    for (const TDeltaValue& value : Values) {
+        const std::string& name = FieldName(value);
+        switch (value.Kind) {
+        case TDeltaValueKind::Int:
+            visitor.Int(name, value.Int);
+            break;
+        case TDeltaValueKind::Float:
+            visitor.Float(name, value.Float);
+            break;
+        case TDeltaValueKind::Text:
+            visitor.Text(name, value.Text);
+            break;
+        }
+    }
+    visitor.EndObject();
+}
+
+} // namespace orvalin

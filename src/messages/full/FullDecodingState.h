@@ -1,0 +1,50 @@
+#pragma once
+// What full decoding remembers across the blocks of one reading: the delta
+// descriptions received so far and the facts of the current server that later
+// messages depend on. One object per reading; a serverinfo starts a new server.
+
+#include "messages/full/DeltaDescription.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orvalin {
+
+class TFullDecodingState {
+public:
+    explicit TFullDecodingState(uint32_t protocol = 48) : Protocol(protocol) {}
+
+    // The latest description of that name, or null.
+    TDeltaDescriptionPtr Description(std::string_view name) const;
+    // Adds a description, replacing an earlier one of the same name.
+    void SetDescription(TDeltaDescription description);
+
+    // A serverinfo message: a new server (map) with its protocol and player
+    // count; the instanced baselines of the old one no longer hold.
+    void StartServer(uint32_t protocol, uint32_t maxClients);
+
+    // Bits of the weapon index in clientdata: 6 from protocol 47 on, else 5
+    // (unless a recording proved to use 6).
+    int WeaponIndexBits() const { return Protocol >= 47 || WideWeaponIndex ? 6 : 5; }
+
+    uint32_t Protocol;
+    // Player slots; entities 1 to MaxClients use the player description.
+    // Before any serverinfo the common multiplayer count.
+    uint32_t MaxClients = 32;
+    // Recorded through HLTV: clientdata messages carry no body.
+    bool Hltv = false;
+    // Instanced baselines announced by the latest spawnbaseline.
+    uint32_t InstancedBaselineCount = 0;
+    // Time of the latest time message: the reference of time-window fields.
+    float Time = 0;
+    // A protocol-46 recording whose clientdata needed 6-bit weapon indexes.
+    bool WideWeaponIndex = false;
+
+private:
+    std::vector<std::pair<std::string, TDeltaDescriptionPtr>> Descriptions;
+};
+
+} // namespace orvalin

@@ -1,0 +1,137 @@
+#pragma once
+// The engine messages whose bodies are delta-compressed: they can be read only
+// with the descriptions that deltadescription messages brought earlier.
+
+#include "messages/full/DeltaDecoder.h"
+#include "messages/plain/EngineMessages.h"
+#include "messages/full/FullMessage.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvalin {
+
+// deltadescription with its description decoded and kept for the messages
+// that follow.
+class THLDemoFullDeltaDescription : public THLDemoServerMessage_14 {
+public:
+    using THLDemoServerMessage_14::THLDemoServerMessage_14;
+    TDeltaDescriptionPtr Description;
+
+    void ReadFull(TFullReadContext& context);
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+// id 3, event: up to 31 events of the frame.
+class THLDemoServerMessage_3 : public THLDemoFullMessage {
+public:
+    struct TEvent {
+        uint16_t EventIndex = 0;
+        bool HasPacketIndex = false;
+        uint16_t PacketIndex = 0;
+        bool HasArguments = false;
+        TDelta Arguments;
+        bool HasFireTime = false;
+        uint16_t FireTime = 0; // hundredths of a second
+    };
+    std::vector<TEvent> Events;
+
+    using THLDemoFullMessage::THLDemoFullMessage;
+    void ReadFull(TFullReadContext& context) override;
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+// id 21, event_reliable: one event with its arguments.
+class THLDemoServerMessage_21 : public THLDemoFullMessage {
+public:
+    uint16_t EventIndex = 0;
+    TDelta Arguments;
+    bool HasDelay = false;
+    uint16_t Delay = 0; // hundredths of a second
+
+    using THLDemoFullMessage::THLDemoFullMessage;
+    void ReadFull(TFullReadContext& context) override;
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+// id 15, clientdata: the recording player's state and weapons. Empty in
+// recordings made through HLTV.
+class THLDemoServerMessage_15 : public THLDemoFullMessage {
+public:
+    struct TWeapon {
+        uint8_t Index = 0;
+        TDelta Data;
+    };
+    bool HasBody = true;
+    bool HasDeltaSequence = false;
+    uint8_t DeltaSequence = 0;
+    TDelta ClientData;
+    std::vector<TWeapon> Weapons;
+
+    using THLDemoFullMessage::THLDemoFullMessage;
+    void ReadFull(TFullReadContext& context) override;
+    void VisitFields(TFieldVisitor& visitor) const override;
+
+private:
+    bool ReadBody(TFullReadContext& context, int weaponIndexBits);
+};
+
+// id 22, spawnbaseline: the entities' starting states and the instanced baselines.
+class THLDemoServerMessage_22 : public THLDemoFullMessage {
+public:
+    struct TBaseline {
+        uint16_t Number = 0;
+        uint8_t EntityType = 0; // 1 normal, 2 beam
+        TDelta State;
+    };
+    std::vector<TBaseline> Baselines;
+    std::vector<TDelta> InstancedBaselines;
+
+    using THLDemoFullMessage::THLDemoFullMessage;
+    void ReadFull(TFullReadContext& context) override;
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+// One record of a packetentities or deltapacketentities message.
+struct TPacketEntity {
+    uint16_t Number = 0;
+    bool Remove = false;
+    bool Custom = false;
+    bool HasInstancedBaseline = false;
+    uint8_t InstancedBaseline = 0;
+    bool HasOffset = false;
+    uint8_t Offset = 0; // based on the record that many records earlier
+    TDelta State;
+
+    void Visit(TFieldVisitor& visitor) const;
+};
+
+// id 40, packetentities: a full update of the visible entities.
+class THLDemoServerMessage_40 : public THLDemoFullMessage {
+public:
+    uint16_t EntityCount = 0; // entities in the resulting frame, not records
+    std::vector<TPacketEntity> Entities;
+
+    using THLDemoFullMessage::THLDemoFullMessage;
+    void ReadFull(TFullReadContext& context) override;
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+// id 41, deltapacketentities: changes against an earlier frame.
+class THLDemoServerMessage_41 : public THLDemoFullMessage {
+public:
+    uint16_t EntityCount = 0;
+    uint8_t DeltaSequence = 0; // the frame the changes apply to
+    std::vector<TPacketEntity> Entities;
+
+    using THLDemoFullMessage::THLDemoFullMessage;
+    void ReadFull(TFullReadContext& context) override;
+    void VisitFields(TFieldVisitor& visitor) const override;
+};
+
+// The description an entity's state uses: beams, players, other entities.
+TDeltaDescriptionPtr EntityDescription(const TFullDecodingState& state, uint32_t number,
+                                       bool custom);
+
+} // namespace orvalin

@@ -1,0 +1,64 @@
+#include "messages/full/FullMessageLoop.h"
+
+#include "messages/full/FullBlockStream.h"
+#include "messages/full/FullMessageTable.h"
+
+namespace orvalin {
+
+namespace {
+
+class TFullDecoding final : public TBlockDecoding {
+public:
+    TFullDecoding(TMemoryStream& block, TFullDecodingState& state)
+        : Block(block), Size(static_cast<size_t>(block.Size())), State(state) {}
+
+    TStream& Stream() override { return Block; }
+
+    TEngineOutcome ReadEngineMessage(THLDemoServerMessage& provisional,
+                                     std::unique_ptr<THLDemoServerMessage>& message,
+                                     TDispatchStep& step) override {
+        const TFullMessageClass* cls = FindFullMessageClass(provisional.Id);
+        if (!cls)
+            return TEngineOutcome::UserMessage;
+        if (provisional.Name.empty() && cls->Name)
+            provisional.Name.Refer(cls->Name);
+        message = cls->Create(provisional);
+        TFullReadContext context(Block, Block.Data(), Size, State);
+        cls->Read(*message, context);
+        if (context.CannotPlace || Block.RanPastEnd)
+            return TEngineOutcome::CannotPlace;
+        step = cls->Step;
+        return TEngineOutcome::Decoded;
+    }
+
+    bool RanPastEnd() const override { return Block.RanPastEnd; }
+
+    // Every body moves forward; one that moved back would repeat messages.
+    bool MayGoOn(int64_t start, int64_t next) override { return next > start; }
+
+private:
+    TFullBlockStream Block;
+    size_t Size;
+    TFullDecodingState& State;
+};
+
+} // namespace
+
+void ReadMessagesFull(THLDemoMacroServerMessage& frame, TMemoryStream& block,
+                      THLDemoFileReadThread& thread, const TGameMessageFactory& createGameMessage,
+                      TFullDecodingState& state) {
+    TFullDecoding decoding(block, state);
+    ReadMessageBlock(frame, thread, createGameMessage, decoding);
+}
+
+void ReadMessagesFull(THLDemoMacroServerMessage& frame, TMemoryStream& block,
+                      THLDemoFileReadThread& thread, const TGameMessageFactory& createGameMessage) {
+    // Only full decoding keeps its state in the thread's slot.
+    if (!thread.DecoderState)
+        thread.DecoderState =
+            std::make_shared<TFullDecodingState>(thread.DemoFile->Header.NetProtocol);
+    auto& state = *static_cast<TFullDecodingState*>(thread.DecoderState.get());
+    ReadMessagesFull(frame, block, thread, createGameMessage, state);
+}
+
+} // namespace orvalin

@@ -1,0 +1,168 @@
+// The bit reader at its edges: bit order, widths up to 32 across bytes,
+// sign-magnitude values, bit strings, coordinates, alignment, and reads past
+// the end (zeros and an overrun flag, never a read outside the span).
+
+#include "messages/full/BitReader.h"
+
+#include "demobuilder/DemoBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace orvalin {
+namespace {
+
+using demobuilder::TBits;
+
+TEST(FullBitReader, TakesLowestBitFirstAndAssemblesValuesLeastSignificantFirst) {
+    // The clientdata bit part of a real playback block: 1, then 48 in 8 bits,
+    // then an empty delta (3 zero bits) and no weapon (one zero bit).
+    const std::vector<uint8_t> bytes = {0x61, 0x00};
+    TBitReader bits(bytes.data(), bytes.size());
+    EXPECT_TRUE(bits.ReadBit());
+    EXPECT_EQ(bits.ReadBits(8), 48u);
+    EXPECT_EQ(bits.ReadBits(3), 0u);
+    EXPECT_FALSE(bits.ReadBit());
+    EXPECT_EQ(bits.BitPosition(), 13u);
+    EXPECT_EQ(bits.AlignedBytePosition(), 2u);
+    EXPECT_FALSE(bits.Overrun());
+}
+
+TEST(FullBitReader, ReadsThirtyTwoBitsAtEveryBitOffset) {
+    for (int offset = 0; offset < 8; ++offset) {
+        TBits writer;
+        writer.Bits(0, offset).Bits(0xDEADBEEF, 32).Bits(0x5, 3);
+        const std::vector<uint8_t> bytes = writer.Bytes();
+        TBitReader bits(bytes.data(), bytes.size());
+        bits.SkipBits(static_cast<uint64_t>(offset));
+        EXPECT_EQ(bits.ReadBits(32), 0xDEADBEEFu) << "offset " << offset;
+        EXPECT_EQ(bits.ReadBits(3), 0x5u) << "offset " << offset;
+        EXPECT_FALSE(bits.Overrun());
+    }
+}
+
+TEST(FullBitReader, StartsAtTheGivenByteAndZeroWidthReadsNothing) {
+    const std::vector<uint8_t> bytes = {0xFF, 0x02};
+    TBitReader bits(bytes.data(), bytes.size(), 1);
+    EXPECT_EQ(bits.ReadBits(0), 0u);
+    EXPECT_EQ(bits.BitPosition(), 8u);
+    EXPECT_EQ(bits.ReadBits(2), 2u);
+}
+
+TEST(FullBitReader, ReadsPastTheEndAsZerosAndFlagsTheOverrun) {
+    const std::vector<uint8_t> bytes = {0xFF};
+    TBitReader bits(bytes.data(), bytes.size());
+    EXPECT_EQ(bits.ReadBits(4), 0xFu);
+    EXPECT_FALSE(bits.Overrun());
+    // Four real one bits, then zeros from past the end.
+    EXPECT_EQ(bits.ReadBits(12), 0xFu);
+    EXPECT_TRUE(bits.Overrun());
+    EXPECT_EQ(bits.ReadBits(32), 0u);
+    EXPECT_EQ(bits.BitsLeft(), 0u);
+    EXPECT_TRUE(bits.Overrun()) << "the flag stays set";
+}
+
+TEST(FullBitReader, ReadingExactlyToTheEndIsNoOverrun) {
+    const std::vector<uint8_t> bytes = {0xAB, 0xCD};
+    TBitReader bits(bytes.data(), bytes.size());
+    EXPECT_EQ(bits.ReadBits(16), 0xCDABu);
+    EXPECT_FALSE(bits.Overrun());
+    EXPECT_EQ(bits.PeekBits(16), 0u) << "a peek past the end sees zeros";
+    EXPECT_FALSE(bits.Overrun()) << "and does not count as a read";
+}
+
+TEST(FullBitReader, EmptySpanReadsZerosWithoutTouchingMemory) {
+    TBitReader bits(nullptr, 0);
+    EXPECT_EQ(bits.ReadBits(32), 0u);
+    EXPECT_EQ(bits.ReadString(), "");
+    EXPECT_TRUE(bits.Overrun());
+}
+
+TEST(FullBitReader, PeekDoesNotMove) {
+    const std::vector<uint8_t> bytes = {0x34, 0x12};
+    TBitReader bits(bytes.data(), bytes.size());
+    EXPECT_EQ(bits.PeekBits(16), 0x1234u);
+    EXPECT_EQ(bits.BitPosition(), 0u);
+}
+
+struct SignedCase {
+    uint32_t Sign;
+    uint32_t Magnitude;
+    int Width;
+    int32_t Expected;
+};
+
+class FullBitReaderSigned : public ::testing::TestWithParam<SignedCase> {};
+
+TEST_P(FullBitReaderSigned, IsSignMagnitudeNotTwosComplement) {
+    const SignedCase& c = GetParam();
+    TBits writer;
+    writer.Bits(c.Sign, 1).Bits(c.Magnitude, c.Width - 1);
+    const std::vector<uint8_t> bytes = writer.Bytes();
+    TBitReader bits(bytes.data(), bytes.size());
+    EXPECT_EQ(bits.ReadSignedBits(c.Width), c.Expected);
+    EXPECT_EQ(bits.BitPosition(), static_cast<uint64_t>(c.Width));
+}
+
+INSTANTIATE_TEST_SUITE_P(FullBitReader, FullBitReaderSigned,
+                         ::testing::Values(SignedCase{0, 5, 8, 5}, SignedCase{1, 5, 8, -5},
+                                           SignedCase{1, 0, 8, 0}, // negative zero
+                                           SignedCase{1, 0x7F, 8, -127},
+                                           SignedCase{0, 4095, 13, 4095},
+                                           SignedCase{1, 0x7FFFFFFF, 32, -2147483647}));
+
+TEST(FullBitReader, StringsRunInBitModeWithoutAlignment) {
+    TBits writer;
+    writer.Bits(1, 3).String("hi").Bits(5, 3);
+    const std::vector<uint8_t> bytes = writer.Bytes();
+    TBitReader bits(bytes.data(), bytes.size());
+    EXPECT_EQ(bits.ReadBits(3), 1u);
+    EXPECT_EQ(bits.ReadString(), "hi");
+    EXPECT_EQ(bits.ReadBits(3), 5u);
+    EXPECT_FALSE(bits.Overrun());
+}
+
+TEST(FullBitReader, UnterminatedStringEndsAtTheBlockEndWithOverrun) {
+    const std::vector<uint8_t> bytes = {'a', 'b'};
+    TBitReader bits(bytes.data(), bytes.size());
+    EXPECT_EQ(bits.ReadString(), "ab");
+    EXPECT_TRUE(bits.Overrun());
+}
+
+TEST(FullBitReader, CoordinatesOfEachShape) {
+    TBits writer;
+    writer.Bits(0b111, 3);              // x, y, z present
+    writer.Bit(true).Bit(true).Bit(true).Bits(12, 12).Bits(4, 3); // x = -12.5
+    writer.Bit(true).Bit(false).Bit(false).Bits(4095, 12);         // y = 4095
+    writer.Bit(false).Bit(false);                                  // z = 0, 2 bits only
+    writer.Bits(0b010, 3);              // second vector: only y
+    writer.Bit(false).Bit(true).Bit(false).Bits(1, 3);             // y = 0.125
+    const std::vector<uint8_t> bytes = writer.Bytes();
+    TBitReader bits(bytes.data(), bytes.size());
+    float first[3];
+    bits.ReadVec3Coord(first);
+    EXPECT_FLOAT_EQ(first[0], -12.5f);
+    EXPECT_FLOAT_EQ(first[1], 4095.0f);
+    EXPECT_FLOAT_EQ(first[2], 0.0f);
+    float second[3];
+    bits.ReadVec3Coord(second);
+    EXPECT_FLOAT_EQ(second[0], 0.0f);
+    EXPECT_FLOAT_EQ(second[1], 0.125f);
+    EXPECT_FLOAT_EQ(second[2], 0.0f);
+    EXPECT_EQ(bits.BitPosition(), writer.BitCount());
+}
+
+TEST(FullBitReader, AlignMovesToTheNextByteOnlyWhenInsideOne) {
+    const std::vector<uint8_t> bytes = {0, 0, 0};
+    TBitReader bits(bytes.data(), bytes.size());
+    bits.Align();
+    EXPECT_EQ(bits.BitPosition(), 0u);
+    bits.ReadBits(1);
+    bits.Align();
+    EXPECT_EQ(bits.BitPosition(), 8u);
+    EXPECT_EQ(bits.AlignedBytePosition(), 1u);
+}
+
+} // namespace
+} // namespace orvalin
