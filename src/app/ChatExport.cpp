@@ -97,8 +97,9 @@ std::optional<TChatLine> MakeChatLine(const THLGameMessage& message, float time,
 }
 
 std::string FormatChatLine(const TChatLine& line) {
-    return line.Time + "\t" + DemoTextToDisplayUtf8(OneLine(line.Sender)) + "\t" +
-           DemoTextToDisplayUtf8(OneLine(line.Text));
+    // The control characters left after the conversion (DEL, C1) are left out too.
+    return line.Time + "\t" + ReplaceControls(DemoTextToDisplayUtf8(OneLine(line.Sender)), "") +
+           "\t" + ReplaceControls(DemoTextToDisplayUtf8(OneLine(line.Text)), "");
 }
 
 std::string ChatText(const std::vector<TChatLine>& lines) {

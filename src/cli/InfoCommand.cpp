@@ -1,6 +1,7 @@
 // orvalin-cli info FILE: reads the demo with the details presenter, as the
 // window does with FILE selected, and prints the views once the read ended.
 
+#include "app/DisplayText.h"
 #include "cli/Command.h"
 #include "cli/DetailsReading.h"
 #include "cli/JsonValue.h"
@@ -56,7 +57,9 @@ void AppendIndented(std::string& out, const std::string& text, size_t indent) {
         size_t end = utf8.find_first_of("\r\n", start);
         if (start > 0)
             out.append(indent, ' ');
-        out.append(utf8, start, end == std::string::npos ? std::string::npos : end - start);
+        // Control characters (ESC, BEL, C1) of the demo's text never reach the terminal.
+        out += ReplaceControls(std::string_view(utf8).substr(
+            start, end == std::string::npos ? std::string::npos : end - start));
         out.push_back('\n');
         if (end == std::string::npos)
             break;

@@ -15,6 +15,8 @@ class QTreeWidget;
 
 namespace orvalin {
 
+class TValueField;
+
 class TDetailsPages : public QTabWidget {
     Q_OBJECT
 public:
@@ -25,8 +27,8 @@ public:
 
     explicit TDetailsPages(QWidget* parent = nullptr);
 
-    QLabel* General[GeneralValueCount] = {};
-    QLabel* Server[ServerValueCount] = {};
+    TValueField* General[GeneralValueCount] = {};
+    TValueField* Server[ServerValueCount] = {}; // Mapcycle shows several lines
     QTreeWidget* lwSlots = nullptr;   // "#", "Name"
     QTreeWidget* lwDetails = nullptr; // "Key", "Value"
     QPlainTextEdit* mConsole = nullptr;

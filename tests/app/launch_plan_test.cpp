@@ -247,6 +247,25 @@ TEST_F(LaunchFiles, PlayingTheCopyItselfKeepsIt) {
     }
 }
 
+TEST_F(LaunchFiles, ALinkInTheCopysPlaceIsReplacedNotFollowed) {
+    // A mod archive may plant "ov.dem" as a link to a file of the user's.
+    const fs::path victim = Temp.Write("home/.bashrc", "alias ls='ls --color'\n");
+    const fs::path target = GameFolder / "cstrike" / "ov.dem";
+    fs::create_symlink(victim, target);
+    const TLaunchPlan plan = PlanLaunch(Settings(), {Demo.string(), "cstrike"}, "+gg ov");
+    EXPECT_EQ(CopyDemoIntoGame(plan), "");
+    EXPECT_EQ(ReadText(victim), "alias ls='ls --color'\n");
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(ReadText(target), "HLDEMO match one");
+    // A dangling link is replaced too, and no temporary file stays behind.
+    fs::remove(target);
+    fs::create_symlink(Temp.Path() / "home" / "new-file", target);
+    EXPECT_EQ(CopyDemoIntoGame(plan), "");
+    EXPECT_FALSE(fs::exists(Temp.Path() / "home" / "new-file"));
+    EXPECT_EQ(ReadText(target), "HLDEMO match one");
+    EXPECT_EQ(std::distance(fs::directory_iterator(GameFolder / "cstrike"), fs::directory_iterator()), 1);
+}
+
 TEST_F(LaunchFiles, CopyFailuresCarryTheSystemText) {
     const std::string missing =
         ErrorCopyFailedPrefix + std::make_error_code(std::errc::no_such_file_or_directory).message();
