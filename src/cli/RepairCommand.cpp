@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace orvalin::cli {
 
@@ -34,9 +35,10 @@ int RunRepair(const TRepairOptions& options) {
         PrintError(options.File + ": " + e.what());
         return ExitFailure;
     }
-    std::printf("%s: %zu frames in %zu segments, duration %s\n", output.c_str(), result.Frames,
-                result.Segments, FormatDemoTime(result.Duration).c_str());
-    if (std::fflush(stdout) != 0) {
+    const std::string line = output + ": " + std::to_string(result.Frames) + " frames in " +
+                             std::to_string(result.Segments) + " segments, duration " +
+                             FormatDemoTime(result.Duration) + "\n";
+    if (std::fputs(line.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
         PrintError("cannot write the output");
         return ExitFailure;
     }

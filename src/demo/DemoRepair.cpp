@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace orvalin {
@@ -61,7 +62,7 @@ void AppendEntry(std::string& out, uint32_t type, const char* description, float
                  uint32_t frameCount, uint32_t offset, uint32_t length) {
     Append<uint32_t>(out, type);
     char field[64] = {};
-    std::strncpy(field, description, sizeof field - 1);
+    std::string_view(description).copy(field, sizeof field - 1);
     out.append(field, sizeof field);
     Append<uint32_t>(out, 0);  // flags
     Append<int32_t>(out, -1);  // CD track
