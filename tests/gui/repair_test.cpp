@@ -63,7 +63,8 @@ private slots:
         SelectRowNamed(form, "good.dem");
         QVERIFY(WaitForReading(form));
         QCOMPARE(form.PageControl1->mErrors->toPlainText(), QString());
-        QCOMPARE(form.StatusPanels[1]->text(), QStringLiteral("100%"));
+        QVERIFY(!form.StatusPanels[1]->text().contains("ended early"));
+        QCOMPARE(form.ListView1->Picture(SelectRowNamed(form, "good.dem")), 0);
     }
 
     void aRecordingWithoutItsDirectoryIsReadAndRepaired()
