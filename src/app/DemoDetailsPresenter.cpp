@@ -17,6 +17,7 @@ namespace orvalin {
 namespace {
 
 constexpr uint32_t kPartialReadFrames = 1000;
+constexpr const char* kInterruptedRecordingText = "No directory: read as an interrupted recording.";
 
 bool FileExists(const std::string& path) {
     std::error_code error;
@@ -24,6 +25,10 @@ bool FileExists(const std::string& path) {
 }
 
 } // namespace
+
+std::string EarlyEndText(int64_t offset, const std::string& failure) {
+    return "Reading ended early at offset " + std::to_string(offset) + ": " + failure;
+}
 
 TDemoDetailsPresenter::TDemoDetailsPresenter(TDetailsViewModel& model, TReadMode mode)
     : Model(model), Mode(mode) {}
@@ -113,6 +118,7 @@ template <class T> void EmptyWithMemory(std::vector<T>& list) { std::vector<T>()
 void TDemoDetailsPresenter::DemoReadStart(bool& /*Stop*/) {
     FrameEvents = 0;
     CompleteReported = false;
+    EarlyEndShown = false;
     // Emptied with their memory (clear() keeps it): a long demo's lists hold
     // hundreds of megabytes.
     EmptyWithMemory(Chat);
@@ -142,6 +148,7 @@ void TDemoDetailsPresenter::DemoReadStart(bool& /*Stop*/) {
 }
 
 void TDemoDetailsPresenter::DemoReadFinish() {
+    ShowEarlyEnd();
     if (Match.Finish())
         Model.Notify(TDetailsView::Match);
     if (Model.Server.Hltv != "Yes") {
@@ -159,18 +166,52 @@ void TDemoDetailsPresenter::DemoReadFinish() {
     }
 }
 
-void TDemoDetailsPresenter::DemoReadError(const std::string& Text, bool& /*Stop*/) {
-    Model.Errors.push_back(Text);
-    Model.Notify(TDetailsView::Errors, TViewChange::Appended, Model.Errors.size() - 1);
+void TDemoDetailsPresenter::DemoReadError(const std::string& Text, bool& Stop) {
+    AppendError(Text);
     if (Model.SelectedRow) {
         Model.SelectedRow->Picture = 1;
         SetRowCell(TDemoListRow::Server, "ERROR: " + Text);
     }
+    // A recording the game did not finish has no directory; its frames are
+    // still there, and the reader goes on to them when let.
+    if (File && File->InterruptedRecording && Text == kBogusEntryCountText) {
+        Stop = false;
+        AppendError(kInterruptedRecordingText);
+    }
 }
 
-void TDemoDetailsPresenter::DemoFrame(THLDemoMacro& /*Frame*/, bool& Stop) {
+void TDemoDetailsPresenter::AppendError(std::string line) {
+    Model.Errors.push_back(std::move(line));
+    Model.Notify(TDetailsView::Errors, TViewChange::Appended, Model.Errors.size() - 1);
+}
+
+// A reading that ended on a failure says so where a user looks: the Errors
+// tab, the row and the status bar. A stopped reading is no failure.
+void TDemoDetailsPresenter::ShowEarlyEnd() {
+    if (!File || File->FailureText.empty() || EarlyEndShown)
+        return;
+    EarlyEndShown = true;
+    const std::string line = EarlyEndText(File->FailureOffset, File->FailureText);
+    AppendError(line);
+    if (Model.SelectedRow) {
+        Model.SelectedRow->Picture = 1;
+        SetRowCell(TDemoListRow::Server, line);
+    }
+    Model.Progress = FormatReadProgress(File->Position.load(), File->FileSize) + " (ended early)";
+    Model.Notify(TDetailsView::Progress);
+}
+
+void TDemoDetailsPresenter::DemoFrame(THLDemoMacro& Frame, bool& Stop) {
     if (!File)
         return;
+    // Without a directory the duration is the time of the last frame read.
+    if (File->InterruptedRecording) {
+        std::string duration = FormatDemoTime(Frame.Time);
+        if (duration != Model.General.Duration) {
+            Model.General.Duration = std::move(duration);
+            Model.Notify(TDetailsView::General);
+        }
+    }
     std::string progress = FormatReadProgress(File->Position.load(), File->FileSize);
     // A frame changes the percent rarely; repaint only when it does.
     if (progress != Model.Progress) {

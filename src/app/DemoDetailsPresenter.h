@@ -20,6 +20,9 @@
 
 namespace orvalin {
 
+// "Reading ended early at offset N: <what failed>".
+std::string EarlyEndText(int64_t offset, const std::string& failure);
+
 // The kind of change a list reports for one of its rows.
 enum class TItemChange { Text, Image, State };
 
@@ -93,6 +96,8 @@ private:
     void AttachHandlers(THLDemoFile& file);
     void OpenFile(const std::string& path);
     void AppendConsole(std::string line);
+    void AppendError(std::string line);
+    void ShowEarlyEnd();
     void SetRowCell(TDemoListRow::Cell cell, const std::string& text);
 
     TReadMode Mode;
@@ -101,6 +106,7 @@ private:
     std::unique_ptr<THLServerEmulation> Server;
     uint32_t FrameEvents = 0;
     bool CompleteReported = false;
+    bool EarlyEndShown = false; // the failure of this reading is on show
     std::vector<TChatLine> Chat;
     TMatchTracker Match{Model.Match};
 };

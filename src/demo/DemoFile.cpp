@@ -132,6 +132,8 @@ void THLDemoFile::StartReading(TStream* stream) {
         Position.store(0);
         FailureText.clear();
         Completed = false;
+        FailureOffset = 0;
+        InterruptedRecording = false;
         Thread->Start();
         // Inline, a handler may have destroyed this object: test that first.
         if (!*alive || Mode == TReadMode::Threaded)

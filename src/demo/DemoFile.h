@@ -25,6 +25,10 @@ namespace orvalin {
 
 class THLDemoFile;
 class THLDemoFileReadThread;
+struct TDemoLayout;
+
+// The text of the report of a missing or unusable directory.
+inline constexpr const char* kBogusEntryCountText = "Bogus number of directory entries.";
 
 using TStopEvent = std::function<void(bool& Stop)>;
 using TReadFinishEvent = std::function<void()>;
@@ -72,6 +76,7 @@ public:
     // Why the reading ended early ("copy of 9 bytes at offset 1021 runs past
     // the end"); empty after a complete or stopped reading.
     std::string FailureText;
+    int64_t FailureOffset = 0;
 
     bool IsTerminated() const { return Terminated(); }
     // Runs a raiser on the owner thread (after the batch's waiting events) and
@@ -107,7 +112,15 @@ private:
     std::array<THLDemoServerMessage*, 256> FirstDescriptorById{};
     friend class THLDemoFile;
     void ReadDemo();
+    bool FlushFrameEvents();
+    void RaiseReadFinish();
+    // The segment walk (DemoFrameWalk.cpp).
+    enum class TFrameResult { Listed, EndOfSegment, Cut, Stopped };
     bool ReadFrames(THLDirectoryEntry& entry, int32_t entryIndex);
+    TFrameResult ReadFrame(int32_t entryIndex, bool interrupted);
+    bool Available(int64_t count) const;
+    void CheckSegmentEnd(const THLDirectoryEntry& entry, int32_t entryIndex, bool byEndMark) const;
+    void ReadInterruptedRecording();
     void Report(const char* text);
     void Copy(int64_t count, const char* what);
     void SetPosition();
@@ -130,6 +143,11 @@ private:
     // stream holds when they lie whole in its buffer.
     TMemoryStream CopyStream;
     std::unique_ptr<THLDemoMacro> CurrentFrame;
+    // The layout of the demo's version (known once the header is read).
+    const TDemoLayout* Layout = nullptr;
+    // Where the record being read starts: where a failure happened.
+    int64_t RecordStart = 0;
+    float ListedTime = 0; // the time of the frame listed last
     // Bytes of the file taken by the frames read so far.
     int64_t WalkedBytes = 0;
     // When the memory in use is looked at next: after so many frames, or
@@ -219,6 +237,14 @@ public:
     // The last reading read every frame, or ended at a fault; false while it
     // runs and after a stop (set before its finish event).
     bool Completed = false;
+    // Where it ended early: the file offset of the record (frame, entry,
+    // header) being read.
+    int64_t FailureOffset = 0;
+    // The directory was missing or unusable under a valid header: the frames
+    // are read straight on from the header as one "Playback" segment, as the
+    // game plays a recording it did not finish. Set before the reading reports
+    // "Bogus number of directory entries.", so that its handler knows.
+    bool InterruptedRecording = false;
     // Threaded, the most events of consecutive frames handed over in one go
     // (1: every event on its own). Set before Open.
     size_t EventBatch = 256;

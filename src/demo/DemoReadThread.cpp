@@ -2,6 +2,7 @@
 // every frame of every segment, and raises the events on the owner thread.
 #include "demo/DemoError.h"
 #include "demo/DemoFile.h"
+#include "demo/DemoLayout.h"
 #include "demo/DemoReader.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace {
 
 constexpr const char* kTooSmall = "Demofile seems too small.";
 constexpr const char* kMagicMissing = "File is not a valid demofile. Magic missing.";
-constexpr const char* kBogusEntryCount = "Bogus number of directory entries.";
+constexpr const char* kBogusEntryCount = kBogusEntryCountText;
 // A batch of events waits no longer than this for more, so that a slow
 // reading still shows its progress as it goes.
 constexpr auto kBatchWait = std::chrono::milliseconds(10);
@@ -26,36 +27,6 @@ constexpr int32_t kFramesPerMemoryCheck = 16384;
 constexpr int64_t kBytesPerMemoryCheck = 1 << 20;
 constexpr int64_t kMegabyte = 1 << 20;
 
-// Where the body of each known frame type comes from.
-enum class TBodySource {
-    None,       // type 2: the frame header is all
-    GameData,   // types 0 and 1: skip, block length, block
-    File,       // types 3, 4, 7, 8: read straight from the file
-    Copy84,     // type 6: an 84-byte copy
-    DataCopy,   // type 9: length, then a copy of that many bytes
-    EndSegment, // type 5 (and unknown types): ends the segment
-};
-
-struct TFrameReading {
-    TBodySource Source;
-    std::unique_ptr<THLDemoMacro> (*Create)();
-};
-
-template <class T> std::unique_ptr<THLDemoMacro> Make() { return std::make_unique<T>(); }
-
-constexpr TFrameReading kFrameReadings[10] = {
-    {TBodySource::GameData, Make<THLDemoMacroServerMessage>},
-    {TBodySource::GameData, Make<THLDemoMacroServerMessage>},
-    {TBodySource::None, nullptr},
-    {TBodySource::File, Make<THLDemoMacroClientCommand>},
-    {TBodySource::File, Make<THLDemoMacro_4>},
-    {TBodySource::EndSegment, nullptr},
-    {TBodySource::Copy84, Make<THLDemoMacro_6>},
-    {TBodySource::File, Make<THLDemoMacro_7>},
-    {TBodySource::File, Make<THLDemoMacro_8>},
-    {TBodySource::DataCopy, Make<THLDemoMacro_9>},
-};
-constexpr TFrameReading kUnknownFrame = {TBodySource::EndSegment, nullptr};
 
 } // namespace
 
@@ -190,6 +161,7 @@ void THLDemoFileReadThread::Execute() {
     }
     if (HandlerFailed) {
         FailureText = failure; // a handler of a batch: it saw where the reading stood
+        FailureOffset = DemoFile->Position.load(std::memory_order_relaxed);
         return;
     }
     // Read ahead of its events, the reading failed: the events of what was read
@@ -201,11 +173,13 @@ void THLDemoFileReadThread::Execute() {
         throw;
     } catch (const std::exception& e) {
         FailureText = e.what();
+        FailureOffset = DemoFile->Position.load(std::memory_order_relaxed);
         return;
     }
     if (Terminated())
         return;
     FailureText = failure;
+    FailureOffset = RecordStart;
     if (Batching)
         DemoFile->Position.store(ReadPosition, std::memory_order_relaxed);
 }
@@ -389,34 +363,47 @@ void THLDemoFileReadThread::ReadDemo() {
         Report(kTooSmall);
     std::array<char, 8> magic{};
     THLDemoReader::ReadChars(stream, magic);
-    if (CharsToText(magic) != "HLDEMO")
+    const bool magicFound = CharsToText(magic) == "HLDEMO";
+    if (!magicFound)
         Report(kMagicMissing);
 
     stream.Seek(0, TSeekOrigin::Beginning);
+    RecordStart = 0;
     file.Header.ReadHeader(stream);
+    Layout = &DemoLayoutFor(file.Header.DemoProtocol, file.Header.NetProtocol);
     if (file.OnHeader)
         DoSynchronize(&THLDemoFileReadThread::DoHeader);
     SetPosition();
     if (Terminated())
         return;
 
-    // An offset outside the file has no count to read.
+    // An offset outside the file (or inside the header) has no count to read.
     const int64_t dirOffset = file.Header.DirOffset;
     uint32_t count = 0;
-    if (dirOffset >= 0 && dirOffset < stream.Size()) {
+    if (dirOffset >= Layout->HeaderSize && dirOffset < stream.Size()) {
         stream.Seek(dirOffset, TSeekOrigin::Beginning);
+        RecordStart = dirOffset;
         count = THLDemoReader::ReadULong(stream);
     }
     file.EntryCount = count;
     if (count == 0 || count > kMaxDirectoryEntries) {
         file.EntryCount = 0;
+        // The game writes the directory only when a recording stops; without it
+        // the frames of a valid header still run straight on from its end.
+        const uint32_t demoProtocol = file.Header.DemoProtocol;
+        file.InterruptedRecording = magicFound && (demoProtocol == 4 || demoProtocol == 5);
         Report(kBogusEntryCount);
         if (Terminated())
             return;
+        if (file.InterruptedRecording) {
+            ReadInterruptedRecording();
+            return;
+        }
     }
 
     file.Entries.reserve(file.EntryCount);
     for (uint32_t i = 0; i < file.EntryCount; ++i) {
+        RecordStart = stream.Position();
         Copy(kDirectoryEntrySize, "directory entry");
         auto entry = std::make_unique<THLDirectoryEntry>();
         entry->ReadEntry(CopyStream);
@@ -435,89 +422,24 @@ void THLDemoFileReadThread::ReadDemo() {
         if (!ReadFrames(*file.Entries[i], EntryIndex))
             return;
     }
+    if (FlushFrameEvents())
+        RaiseReadFinish();
+}
+
+// Runs the events still waiting; false when they stopped the reading.
+bool THLDemoFileReadThread::FlushFrameEvents() {
     FlushPending();
     Batching = false;
     if (Terminated())
-        return;
-    file.Position.store(ReadPosition, std::memory_order_relaxed);
-    file.Completed = true;
-
-    if (file.OnReadFinish)
-        DoSynchronize(&THLDemoFileReadThread::DoReadFinish);
+        return false;
+    DemoFile->Position.store(ReadPosition, std::memory_order_relaxed);
+    DemoFile->Completed = true;
+    return true;
 }
 
-// Reads the frames of one segment; false when the reading was stopped.
-bool THLDemoFileReadThread::ReadFrames(THLDirectoryEntry& entry, int32_t entryIndex) {
-    THLDemoFile& file = *DemoFile;
-    TStream& stream = *Stream;
-    // Offset equal to the size is visited: its first header copy then fails.
-    if (entry.Offset > stream.Size())
-        return true;
-    stream.Seek(entry.Offset, TSeekOrigin::Beginning);
-    SetPosition();
-    const uint32_t end = entry.Offset + entry.Length; // wraps as the format's 32-bit sum
-    while (stream.Position() < end) {
-        SetPosition();
-        const int64_t frameStart = stream.Position();
-        if (--FramesToMemoryCheck <= 0 || frameStart >= MemoryCheckAt)
-            CheckMemory();
-        // The header is read into a local frame; the frame of its type is made
-        // once the type is known (one allocation per frame).
-        THLDemoMacro header;
-        header.FileOffset = static_cast<uint32_t>(frameStart);
-        Copy(kFrameHeaderSize, "frame header");
-        header.MacroType = THLDemoReader::ReadByte(CopyStream);
-        header.Time = THLDemoReader::ReadFloat(CopyStream);
-        header.FrameNumber = THLDemoReader::ReadULong(CopyStream);
-        const uint8_t type = header.MacroType;
-
-        const TFrameReading& reading = type < 10 ? kFrameReadings[type] : kUnknownFrame;
-        if (reading.Source == TBodySource::EndSegment) {
-            CountWalked(frameStart);
-            return true;
-        }
-        CurrentFrame = reading.Create ? reading.Create() : std::make_unique<THLDemoMacro>();
-        CurrentFrame->CreateFrom(header);
-        switch (reading.Source) {
-        case TBodySource::GameData: {
-            auto& frame = static_cast<THLDemoMacroServerMessage&>(*CurrentFrame);
-            stream.Seek(GameDataSkipForProtocol(file.Header.NetProtocol), TSeekOrigin::Current);
-            FrameTime = frame.Time;
-            frame.BlockLength = THLDemoReader::ReadLong(stream);
-            frame.BlockOffset = static_cast<uint32_t>(stream.Position());
-            Copy(frame.BlockLength, "game-data block");
-            CountWalked(frameStart);
-            if (file.MessageReader)
-                file.MessageReader(frame, CopyStream, *this);
-            // Stopped during the block: the frame stays unlisted (see HandleTerminate).
-            if (Terminated())
-                return false;
-            break;
-        }
-        case TBodySource::File: CurrentFrame->ReadBody(stream); break;
-        case TBodySource::Copy84:
-            Copy(84, "frame body");
-            CurrentFrame->ReadBody(CopyStream);
-            break;
-        case TBodySource::DataCopy: {
-            auto& frame = static_cast<THLDemoMacro_9&>(*CurrentFrame);
-            frame.DataLength = THLDemoReader::ReadLong(stream);
-            Copy(frame.DataLength, "frame data");
-            frame.ReadBody(CopyStream);
-            break;
-        }
-        case TBodySource::None:
-        case TBodySource::EndSegment: break;
-        }
-        if (reading.Source != TBodySource::GameData)
-            CountWalked(frameStart);
-
-        SetPosition();
-        ListFrame(entryIndex);
-        if (Terminated())
-            return false;
-    }
-    return true;
+void THLDemoFileReadThread::RaiseReadFinish() {
+    if (DemoFile->OnReadFinish)
+        DoSynchronize(&THLDemoFileReadThread::DoReadFinish);
 }
 
 void THLDemoFileReadThread::HandleTerminate() {
@@ -526,6 +448,7 @@ void THLDemoFileReadThread::HandleTerminate() {
     // A fault or a refused file ends the reading as far as it can go; a stop does not.
     if (!FailureText.empty() || !ErrorText.empty())
         file.Completed = true;
+    file.FailureOffset = FailureOffset;
     // A frame that was not listed may have handed out messages: keep it.
     if (CurrentFrame)
         file.UnlistedFrames.push_back(std::move(CurrentFrame));

@@ -1,7 +1,10 @@
 #include "demo/DemoRecords.h"
 
 #include "demo/DemoError.h"
+#include "demo/DemoLayout.h"
 #include "demo/DemoReader.h"
+
+#include <algorithm>
 
 #include <string>
 
@@ -22,11 +25,6 @@ std::string BytesText(const std::array<char, 72>& data) { return std::string(dat
 
 } // namespace
 
-const std::array<const char*, 10> kFrameTypeNames = {
-    "game data", "game data", "2:n/a", "client command", "4:n/a",
-    "last in segment", "6:n/a", "7:n/a", "play sound", "9:n/a",
-};
-
 std::string VersionTextForProtocol(uint32_t netProtocol) {
     for (const TProtocolVersion& row : kProtocolVersions)
         if (row.NetProtocol == netProtocol)
@@ -34,27 +32,40 @@ std::string VersionTextForProtocol(uint32_t netProtocol) {
     return "N/A";
 }
 
-int64_t GameDataSkipForProtocol(uint32_t netProtocol) {
-    if (netProtocol == 42)
-        return 560;
-    // Compared unsigned: 2^31 and more count as "46 and above".
-    if (netProtocol == 45 || netProtocol >= 46)
-        return 464;
-    return 0;
+namespace {
+
+[[noreturn]] void ThrowHeaderCut(int64_t size, int64_t start) {
+    throw EDemoReadError("copy of the " + std::to_string(size) + "-byte header at offset " +
+                         std::to_string(start) + " runs past the end");
 }
+
+// The first size bytes of a fixed text field; the rest stays zero.
+template <size_t N> void ReadField(TStream& stream, std::array<char, N>& field, size_t size) {
+    field.fill(0);
+    THLDemoReader::ReadRaw(stream, field.data(), static_cast<int64_t>(std::min(size, N)));
+}
+
+} // namespace
 
 void THLDemoHeader::ReadHeader(TStream& stream) {
     const int64_t start = stream.Position();
     TMemoryStream copy;
-    if (!copy.CopyFrom(stream, kDemoHeaderSize))
-        throw EDemoReadError("copy of the 544-byte header at offset " + std::to_string(start) +
-                             " runs past the end");
+    // The protocols after the magic say how long the header is.
+    if (!copy.CopyFrom(stream, kHeaderLeadSize))
+        ThrowHeaderCut(kDemoHeaderSize, start);
+    copy.Seek(8, TSeekOrigin::Beginning);
+    const uint32_t demoProtocol = THLDemoReader::ReadULong(copy);
+    const uint32_t netProtocol = THLDemoReader::ReadULong(copy);
+    const TDemoLayout& layout = DemoLayoutFor(demoProtocol, netProtocol);
+    stream.Seek(start, TSeekOrigin::Beginning);
+    if (!copy.CopyFrom(stream, layout.HeaderSize))
+        ThrowHeaderCut(layout.HeaderSize, start);
     THLDemoReader::ReadChars(copy, Magic);
     DemoProtocol = THLDemoReader::ReadULong(copy);
     NetProtocol = THLDemoReader::ReadULong(copy);
     VersionText = VersionTextForProtocol(NetProtocol);
-    THLDemoReader::ReadChars(copy, MapName);
-    THLDemoReader::ReadChars(copy, GameDir);
+    ReadField(copy, MapName, layout.MapNameSize);
+    ReadField(copy, GameDir, layout.GameDirSize);
     DirOffset = THLDemoReader::ReadLong(copy);
     stream.Seek(start + copy.Position(), TSeekOrigin::Beginning);
 }
@@ -73,6 +84,7 @@ void THLDirectoryEntry::ReadEntry(TStream& stream) {
 void THLDemoMacro::CreateFrom(const THLDemoMacro& other) {
     FileOffset = other.FileOffset;
     MacroType = other.MacroType;
+    FrameTable = other.FrameTable;
     Time = other.Time;
     FrameNumber = other.FrameNumber;
 }

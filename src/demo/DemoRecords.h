@@ -26,10 +26,6 @@ inline constexpr uint32_t kMaxUnboundedSampleLength = 4096;
 
 // "1.0.1.6" for 40 ... "1.1.1.x" for 46, "N/A" for any other protocol.
 std::string VersionTextForProtocol(uint32_t netProtocol);
-// Bytes skipped between a game-data frame header and its block length.
-int64_t GameDataSkipForProtocol(uint32_t netProtocol);
-// "game data", "2:n/a", ... for types 0 to 9; empty for others.
-extern const std::array<const char*, 10> kFrameTypeNames;
 
 class THLDemoHeader {
 public:
@@ -41,9 +37,10 @@ public:
     std::array<char, 264> GameDir{};
     int32_t DirOffset = 0;
 
-    // Copies 544 bytes of the stream (which stands at offset 0) and reads the
-    // fields from the copy; leaves the stream at 544. Throws EDemoReadError
-    // before any field changes when the stream cannot supply 544 bytes.
+    // Copies the header (544 bytes, 280 for the first releases: the protocols
+    // at its start say which) from the stream, which stands at offset 0, and
+    // reads the fields from the copy; leaves the stream at its end. Throws
+    // EDemoReadError before any field changes when the stream cannot supply it.
     void ReadHeader(TStream& stream);
 };
 
@@ -77,22 +74,25 @@ class THLDemoMacro {
 public:
     uint32_t FileOffset = 0;
     uint8_t MacroType = 0;
+    // Which frame table gives the type its meaning: 0 for demo protocol 5, 1 for
+    // demo protocol 4 (whose types mean other things). A byte of the padding.
+    uint8_t FrameTable = 0;
     float Time = 0;
     uint32_t FrameNumber = 0;
 
-    // The type's name ("game data", "2:n/a", ...); empty for types above 9.
-    std::string_view Name() const {
-        return MacroType < kFrameTypeNames.size() ? kFrameTypeNames[MacroType] : std::string_view();
-    }
+    // The type's name in its table ("game data", "2:n/a", ...); empty for an unknown type.
+    std::string_view Name() const;
 
     THLDemoMacro() = default;
     virtual ~THLDemoMacro() = default;
     // Frames live as long as their reading: cut from the record heap.
     static void* operator new(size_t size) { return AllocateRecord(size); }
     static void operator delete(void* frame, size_t size) noexcept { ReleaseRecord(frame, size); }
-    // Takes over FileOffset, MacroType, Time and FrameNumber (and so the name).
+    // Takes over FileOffset, MacroType, FrameTable, Time and FrameNumber (and so the name).
     void CreateFrom(const THLDemoMacro& other);
     virtual void ReadBody(TStream& /*stream*/) {}
+    // Bytes of the body beyond the fixed part of its type (a play-sound sample).
+    virtual int64_t VariableBodySize() const { return 0; }
     // Lists the body fields (not the five common ones).
     virtual void VisitFields(TFieldVisitor& /*visitor*/) const {}
 };
@@ -148,6 +148,7 @@ public:
     uint32_t SoundFlags = 0;
     uint32_t Pitch = 0;
     void ReadBody(TStream& stream) override;
+    int64_t VariableBodySize() const override { return SampleLength; }
     void VisitFields(TFieldVisitor& visitor) const override;
 };
 

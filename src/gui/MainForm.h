@@ -127,6 +127,8 @@ public slots:
     // Edits the selected demo's name in place.
     void Rename1Click();
     void ExtractChat1Click() {}
+    // "Repair Demo...": a repaired copy of a demo read without its directory.
+    void Repairdemo1Click();
     // The Messages tab's "Export Chat...": writes the chat lines of the reading to a chosen file.
     void bExportChatClick();
     // Game launching: the five modes, the speed items and the frame rate.
@@ -174,6 +176,7 @@ private:
     void FormCreate();
     void FormClose();
     void ShowMessage(const QString& text);
+    bool CanRepairSelectedDemo() const;
     bool InputQuery(const QString& title, const QString& prompt, QString& text);
     int RunDialog(QDialog& dialog);
     void OpenUrl(const QUrl& address);

@@ -76,7 +76,7 @@ void TMainForm::BuildDemoViewMenu()
     DemoViewMenu->addSeparator();
     QMenu* advanced = DemoViewMenu->addMenu(tr("&Advanced..."));
     Advanced1 = advanced->menuAction();
-    Repairdemo1 = advanced->addAction(tr("&Repair Demo..."));
+    Repairdemo1 = advanced->addAction(tr("&Repair Demo..."), this, &TMainForm::Repairdemo1Click);
     InsertTag1 = advanced->addAction(tr("&Insert Tag..."));
     advanced->addSeparator();
     RemoveFadetoBlack1 = advanced->addAction(tr("Remove &Fade to Black..."));
@@ -130,6 +130,7 @@ void TMainForm::DemoViewMenuPopup()
     Rename1->setEnabled(false);
     Custom1->setText(tr("&Custom (%1) ...").arg(Settings.DemoSpeed));
     SetFPS1->setText(tr("&Set Startmovie FPS (%1) ...").arg(Settings.MovieFPS));
+    Repairdemo1->setEnabled(CanRepairSelectedDemo());
     const int row = ListView1->SelectedRow();
     if (row < 0)
         return;

@@ -4,13 +4,13 @@
 #include "app/DemoDetailsPresenter.h"
 #include "app/ReadProgress.h"
 
+#include "TempFolder.h"
 #include "demobuilder/DemoBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace orvalin {
@@ -19,23 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using demobuilder::TDemoBuilder;
 
-class TempFolder {
-public:
-    TempFolder() {
-        Path = fs::temp_directory_path() / ("orvalin-app-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(Counter++));
-        fs::create_directories(Path);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(Path, ignored);
-    }
-    std::string File(const std::string& name) const { return (Path / name).string(); }
-
-private:
-    fs::path Path;
-    static inline int Counter = 0;
-};
+using testing::TempFolder;
 
 // A demo whose "Playback" segment has frameCount type-7 frames.
 std::string WriteDemo(const TempFolder& folder, const std::string& name, int frameCount,

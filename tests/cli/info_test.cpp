@@ -94,7 +94,11 @@ TEST_P(InfoOnRecordings, ShowTheViews) {
     EXPECT_EQ(info["row"]["game"], c.Modification);
     EXPECT_EQ(info["filter"].size(), c.FilterEntries);
     if (*c.Error) {
-        EXPECT_EQ(Texts(info["errors"]), std::vector<std::string>{c.Error});
+        std::vector<std::string> errors{c.Error};
+        // A header with no usable directory: its frames are read all the same.
+        if (std::string(c.Error) == "Bogus number of directory entries.")
+            errors.push_back("No directory: read as an interrupted recording.");
+        EXPECT_EQ(Texts(info["errors"]), errors);
         EXPECT_EQ(info["row"]["server"], std::string("ERROR: ") + c.Error);
         EXPECT_EQ(info["row"]["picture"], 1);
     } else {
@@ -112,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRealCase{"cstrike-crossfire-weapon.dem", "crossfire", "cstrike", "No", 16, ""},
         TRealCase{"valve-c1a0-basic.dem", "c1a0", "valve", "No", 3, ""},
         TRealCase{"valve-proto40-c2a1.dem", "c2a1", "valve", "No", 3, ""},
+        TRealCase{"valve-proto35-boot_camp.dem", "boot_camp", "valve", "No", 3, ""},
         TRealCase{"frame-types.dem", "c1a0", "valve", "No", 3, ""},
         TRealCase{"invalid-magic.dem", "c1a0", "valve", "No", 3, "File is not a valid demofile. Magic missing."},
         TRealCase{"invalid-directory-entry-count.dem", "c1a0", "valve", "No", 3,
@@ -121,6 +126,16 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
         return name;
     });
+
+TEST(InfoOnRecording, AnEarlyEndShowsInErrorsTheRowAndTheProgress) {
+    const json info = Info(SharedDemo("invalid-netmsg-length.dem"));
+    const std::string line =
+        "Reading ended early at offset 544: copy of 16777215 bytes at offset 1021 runs past the end";
+    EXPECT_EQ(Texts(info["errors"]), std::vector<std::string>{line});
+    EXPECT_EQ(info["row"]["server"], line);
+    EXPECT_EQ(info["row"]["picture"], 1);
+    EXPECT_EQ(info["progress"], "39% (ended early)"); // 544 of 1406 bytes
+}
 
 TEST(InfoOnRecording, NameChangesShowAsHistory) {
     const json info = Info(SharedDemo("cstrike-de_dust2-name-change.dem"));

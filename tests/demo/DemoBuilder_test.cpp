@@ -51,7 +51,7 @@ TEST(DemoBuilder, WritesLittleEndianValuesAndFixedFields) {
 }
 
 TEST(DemoBuilder, InsertsTheProtocolSkipBeforeTheBlockLength) {
-    for (uint32_t protocol : {40u, 42u, 43u, 45u, 46u, 47u, 4294967295u}) {
+    for (uint32_t protocol : {40u, 42u, 43u, 44u, 45u, 46u, 47u, 4294967295u}) {
         TDemoBuilder demo;
         demo.NetProtocol = protocol;
         demo.AddSegment().GameData({7});

@@ -270,7 +270,10 @@ TEST_P(ReadingProcedure, ADirectoryOffsetOutsideTheFileIsABogusCount) {
         file.ReadStream(&stream);
         file.Thread->WaitFor();
         EXPECT_EQ(log.Count("ReadError Bogus number of directory entries."), 1u) << offset;
-        EXPECT_EQ(log.Count("DirectoryEntry"), 0u) << offset;
+        // Let go on, the frames after the header are read as an interrupted recording.
+        EXPECT_TRUE(file.InterruptedRecording) << offset;
+        EXPECT_EQ(log.Count("DirectoryEntry Playback 544 "), 1u) << offset;
+        EXPECT_EQ(log.Count("Frame 2 2:n/a @544"), 1u) << offset;
         EXPECT_EQ(log.Count("ReadFinish"), 2u) << offset;
     }
     // At the very end of the file: nothing to read there either.
@@ -328,27 +331,29 @@ TEST_P(ProtocolSkip, PlacesTheBlockLengthAfterTheSkippedBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, ProtocolSkip,
-                         ::testing::Values(TSkipCase{40, 0, "1.0.1.6"}, TSkipCase{41, 0, "N/A"},
+                         ::testing::Values(TSkipCase{40, 560, "1.0.1.6"}, TSkipCase{41, 560, "N/A"},
                                            TSkipCase{42, 560, "1.1.0.1"},
-                                           TSkipCase{43, 0, "1.1.0.4/6"}, TSkipCase{44, 0, "N/A"},
+                                           TSkipCase{43, 560, "1.1.0.4/6"}, TSkipCase{44, 464, "N/A"},
                                            TSkipCase{45, 464, "1.1.0.8"},
                                            TSkipCase{46, 464, "1.1.1.x"}, TSkipCase{47, 464, "N/A"},
-                                           TSkipCase{48, 464, "N/A"}, TSkipCase{0, 0, "N/A"},
+                                           TSkipCase{48, 464, "N/A"}, TSkipCase{0, 560, "N/A"},
                                            TSkipCase{0x80000000u, 464, "N/A"},
                                            TSkipCase{4294967295u, 464, "N/A"}),
                          [](const auto& info) { return "Protocol" + std::to_string(info.param.NetProtocol); });
 
-TEST_P(ReadingProcedure, Type5AndUnknownTypesEndTheirSegment) {
+TEST_P(ReadingProcedure, Type5EndsItsSegmentAndAnUnknownTypeEndsTheReading) {
     TDemoBuilder demo;
-    demo.AddSegment("a").Frame2().LastInSegment().Frame2().Tail = {1, 2, 3};
+    demo.AddSegment("a").Frame2().LastInSegment();
     demo.AddSegment("b").Frame2().Raw(10, {0xFF}).Frame2();
-    demo.AddSegment("c").Frame2().Raw(255).Frame2();
-    demo.AddSegment("d").Frame7(1, 2);
+    demo.AddSegment("c").Frame7(1, 2);
     Read(demo.Build());
-    EXPECT_EQ(FramesPerSegment(), (std::vector<size_t>{1, 1, 1, 1}));
-    EXPECT_EQ(Log.Count("Frame "), 4u);
-    EXPECT_EQ(Log.Count("ReadFinish"), 2u);
-    EXPECT_EQ(Demo.FailureText, "");
+    EXPECT_EQ(FramesPerSegment(), (std::vector<size_t>{1, 1, 0}));
+    EXPECT_EQ(Log.Count("Frame "), 2u);
+    EXPECT_EQ(Log.Count("ReadFinish"), 1u);
+    // No body size is known for it: the frames after it cannot be found.
+    EXPECT_EQ(Demo.FailureText,
+              "frame of unknown type 10 at offset " + std::to_string(Demo.Entries[1]->Offset + 9));
+    EXPECT_EQ(Demo.FailureOffset, Demo.Entries[1]->Offset + 9);
 }
 
 TEST_P(ReadingProcedure, SegmentOffsetsBeyondAndAtTheEnd) {

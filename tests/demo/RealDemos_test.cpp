@@ -31,15 +31,20 @@ const TRealDemo kRealDemos[] = {
     {"cstrike-crossfire-weapon.dem", "Header HLDEMO 5 48 crossfire cstrike 495021", {5, 2707}, 2, {}, ""},
     {"cstrike-de_dust2-name-change.dem", "Header HLDEMO 5 48 de_dust2 cstrike 1284922", {17, 6419}, 2, {}, ""},
     {"cstrike-hltv-cs_assault.dem", "Header HLDEMO 5 48 cs_assault cstrike 192387", {1, 456}, 2, {}, ""},
-    // Demo protocol 4 frames mean other things; read with the protocol-48 layout
-    // the walk leaves the first segment early and meets type 15 in the second.
-    {"valve-proto40-c2a1.dem", "Header HLDEMO 4 40 c2a1 valve 680641", {3, 3}, 2, {}, ""},
-    // The demo protocol is not checked: the file reads like frame-types.dem without type 1.
-    {"invalid-demo-protocol.dem", "Header HLDEMO 4 48 c1a0 valve 1309", {8}, 2, {}, ""},
+    // Demo protocol 4: its own frame table, groups of client data, sequence
+    // info, game data and an end mark (one more client data before the end).
+    {"valve-proto40-c2a1.dem", "Header HLDEMO 4 40 c2a1 valve 680641", {12, 1 + 2218 + 3 * 2217}, 2, {}, ""},
+    // The 280-byte header of the first releases, whose game-dir field is 128 bytes.
+    {"valve-proto35-boot_camp.dem", "Header HLDEMO 4 35 boot_camp valve 319495", {8, 1 + 4 * 814}, 2, {}, ""},
+    // Frames of demo protocol 5 under demo protocol 4: read by the table of 4,
+    // the first game-data frame has no room for its channel header.
+    {"invalid-demo-protocol.dem", "Header HLDEMO 4 48 c1a0 valve 1309", {0}, 1, {},
+     "block of 0 bytes at offset 581 is shorter than its channel header"},
     // An attached error handler that leaves Stop alone ends the reading there.
     {"invalid-directory-entry-count.dem", "Header HLDEMO 5 48 c1a0 valve 1309", {}, 1,
      {"ReadError Bogus number of directory entries."}, ""},
-    {"invalid-frame-type.dem", "Header HLDEMO 5 48 c1a0 valve 1786", {0}, 2, {}, ""},
+    {"invalid-frame-type.dem", "Header HLDEMO 5 48 c1a0 valve 1786", {0}, 1, {},
+     "frame of unknown type 10 at offset 544"},
     // The magic error stops at the first stop test, after OnHeader.
     {"invalid-magic.dem", "Header HLBEMO 5 48 c1a0 valve 1309", {}, 1,
      {"ReadError File is not a valid demofile. Magic missing."}, ""},

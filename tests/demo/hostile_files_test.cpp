@@ -79,7 +79,9 @@ TEST(HostileFiles, FileCutAtEveryByteEndsTheReading) {
         const TOutcome outcome = ReadBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)));
         EXPECT_EQ(outcome.Starts, 1);
         EXPECT_GE(outcome.Finishes, 1);
-        EXPECT_LE(outcome.Frames, kRichFrames);
+        // Cut in the directory, the recording reads as an interrupted one,
+        // whose two end marks are frames too.
+        EXPECT_LE(outcome.Frames, kRichFrames + 2);
     }
 }
 
@@ -142,8 +144,10 @@ const TLengthCase kLengthCases[] = {
          d.Segments.back().Frames.back().ProtocolSkip = false;
      },
      1, ""},
-    {"DirectoryBeforeHeaderEnd", [](TDemoBuilder& d) { d.DirOffset = 4; Segment(d, 544, 100); }, 0, ""},
-    {"NegativeDirectory", [](TDemoBuilder& d) { d.DirOffset = -8; Segment(d, 544, 100); }, 0, ""},
+    // No directory to read: the frames after the header are read as an
+    // interrupted recording, up to the directory's bytes.
+    {"DirectoryBeforeHeaderEnd", [](TDemoBuilder& d) { d.DirOffset = 4; Segment(d, 544, 100); }, 2, ""},
+    {"NegativeDirectory", [](TDemoBuilder& d) { d.DirOffset = -8; Segment(d, 544, 100); }, 2, ""},
 };
 
 class HostileLengths : public ::testing::TestWithParam<TLengthCase> {};

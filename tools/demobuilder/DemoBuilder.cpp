@@ -78,12 +78,19 @@ TBits& TBits::String(std::string_view text) {
     return Bits(0, 8);
 }
 
-uint32_t GameDataSkip(uint32_t netProtocol) {
-    if (netProtocol == 42)
-        return 560;
-    if (netProtocol == 45 || netProtocol >= 46)
-        return 464;
-    return 0;
+uint32_t GameDataSkip(uint32_t netProtocol, uint32_t demoProtocol) {
+    if (demoProtocol == 4)
+        return 24;
+    return netProtocol <= 43 ? 560 : 464;
+}
+
+size_t HeaderSize(uint32_t demoProtocol, uint32_t netProtocol) {
+    return demoProtocol == 4 && netProtocol < 40 ? 280 : 544;
+}
+
+std::vector<uint8_t> ChannelBlock(uint32_t sequence, uint32_t acknowledged,
+                                  const std::vector<uint8_t>& messages) {
+    return TBytes().U32(sequence).U32(acknowledged).Append(messages).Data;
 }
 
 TSegment& TSegment::At(float time, uint32_t frameNumber) {
@@ -175,7 +182,11 @@ TSegment& TDemoBuilder::AddSegment(std::string description) {
 
 std::vector<uint8_t> TDemoBuilder::Build() const {
     TBytes out;
-    out.Chars(Magic, 8).U32(DemoProtocol).U32(NetProtocol).Chars(MapName, 260).Chars(GameDir, 264);
+    out.Chars(Magic, 8).U32(DemoProtocol).U32(NetProtocol);
+    if (HeaderSize(DemoProtocol, NetProtocol) == 280)
+        out.Chars(MapName, 128).Chars(GameDir, 128).U32(0); // the map checksum
+    else
+        out.Chars(MapName, 260).Chars(GameDir, 264);
     const size_t dirOffsetField = out.Size();
     out.I32(0);
 
@@ -183,7 +194,7 @@ std::vector<uint8_t> TDemoBuilder::Build() const {
         uint32_t Offset, Length, FrameCount;
     };
     std::vector<TPlaced> placed;
-    const uint32_t skip = GameDataSkip(NetProtocol);
+    const uint32_t skip = GameDataSkip(NetProtocol, DemoProtocol);
     for (const TSegment& segment : Segments) {
         const size_t start = out.Size();
         for (const TFrameSpec& frame : segment.Frames) {

@@ -8,8 +8,10 @@
 //   demo.AddSegment("Playback").At(0.5f, 1).ClientCommand("+attack").LastInSegment();
 //   std::vector<uint8_t> bytes = demo.Build();
 //
-// Layout of Build(): the 544-byte header, the segments' frames in segment
-// order, then the directory (count and 92-byte entries), then Trailer.
+// Layout of Build(): the header (544 bytes, or 280 for the first releases),
+// the segments' frames in segment order, then the directory (count and 92-byte
+// entries), then Trailer. Frames are written as given: at demo protocol 4 the
+// types mean other things (8 ends a segment; use Raw).
 
 #include <cstdint>
 #include <initializer_list>
@@ -72,9 +74,19 @@ private:
     size_t Count = 0;
 };
 
-// Bytes skipped between a game-data frame header and its block length for a
-// network protocol: 560 for 42, 464 for 45 and 46 or more, else 0.
-uint32_t GameDataSkip(uint32_t netProtocol);
+// Bytes between a game-data frame header and its block length: at demo
+// protocol 5, 464 for network protocol 44 and later, 560 for 43 and below;
+// at demo protocol 4, the 24 bytes of the view.
+uint32_t GameDataSkip(uint32_t netProtocol, uint32_t demoProtocol = 5);
+
+// The header: 544 bytes; 280 at demo protocol 4 before network protocol 40
+// (128-byte map and game-dir fields, the map checksum, the directory offset).
+size_t HeaderSize(uint32_t demoProtocol, uint32_t netProtocol);
+
+// A block of demo protocol 4: the channel header (sequence, acknowledged
+// sequence), then the messages.
+std::vector<uint8_t> ChannelBlock(uint32_t sequence, uint32_t acknowledged,
+                                  const std::vector<uint8_t>& messages);
 
 // One frame: the 9-byte header and the body exactly as written.
 struct TFrameSpec {

@@ -1,0 +1,113 @@
+// The window with recordings that do not read to their end: an early end
+// shows in the Errors tab, the row and the status bar; a recording without its
+// directory is read as an interrupted one, and "Repair Demo..." writes a
+// repaired copy beside it and selects it.
+
+#include "GuiTestSupport.h"
+
+#include "app/RepairedCopy.h"
+#include "gui/DemoListView.h"
+#include "gui/DetailsPages.h"
+#include "gui/QtText.h"
+#include "gui/ShellTreeView.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace orvalin;
+using namespace orvalin::guitest;
+
+namespace {
+
+// A recording the game did not finish: no directory, its offset 0.
+demobuilder::TDemoBuilder CrashedDemo()
+{
+    demobuilder::TDemoBuilder demo = SmallDemo("valve", 5);
+    demo.OmitDirectory = true;
+    demo.DirOffset = 0;
+    return demo;
+}
+
+} // namespace
+
+class RepairTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        Folder.WriteDemo("crashed.dem", CrashedDemo());
+        Folder.WriteDemo("good.dem", SmallDemo("valve", 5));
+        demobuilder::TDemoBuilder broken = SmallDemo("valve", 5);
+        broken.Segments.back().GameDataDeclared(0x7FFFFFFF, {1});
+        Folder.WriteDemo("broken.dem", broken);
+    }
+
+    void anEarlyEndShowsInErrorsTheRowAndTheStatusBar()
+    {
+        TTempHome home;
+        TMainForm form(home.Options());
+        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(WaitForScan(form));
+        const int row = SelectRowNamed(form, "broken.dem");
+        QVERIFY(WaitForReading(form));
+        const QString errors = form.PageControl1->mErrors->toPlainText();
+        QVERIFY2(errors.startsWith("Reading ended early at offset "), qPrintable(errors));
+        QCOMPARE(form.ListView1->Picture(row), 1);
+        QCOMPARE(ToQString(form.ListView1->CellBytes(row, TDemoListView::ServerColumn)), errors);
+        QVERIFY(form.StatusPanels[1]->text().endsWith("% (ended early)"));
+
+        // A good demo shows none of it.
+        SelectRowNamed(form, "good.dem");
+        QVERIFY(WaitForReading(form));
+        QCOMPARE(form.PageControl1->mErrors->toPlainText(), QString());
+        QVERIFY(!form.StatusPanels[1]->text().contains("ended early"));
+        QCOMPARE(form.ListView1->Picture(SelectRowNamed(form, "good.dem")), 0);
+    }
+
+    void aRecordingWithoutItsDirectoryIsReadAndRepaired()
+    {
+        TTempHome home;
+        TMainFormOptions options = home.Options();
+        QString proposed;
+        options.SaveFileName = [&](const QString&, const QString& suggestion, const QString&) {
+            proposed = suggestion;
+            return suggestion;
+        };
+        TMainForm form(options);
+        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(WaitForScan(form));
+
+        SelectRowNamed(form, "good.dem");
+        QVERIFY(WaitForReading(form));
+        form.DemoViewMenuPopup();
+        QVERIFY(!form.Repairdemo1->isEnabled());
+
+        SelectRowNamed(form, "crashed.dem");
+        QVERIFY(WaitForReading(form));
+        QCOMPARE(form.PageControl1->mErrors->toPlainText(),
+                 QStringLiteral("Bogus number of directory entries.\n"
+                                "No directory: read as an interrupted recording."));
+        QCOMPARE(form.StatusPanels[1]->text(), QStringLiteral("100%"));
+        form.DemoViewMenuPopup();
+        QVERIFY(form.Repairdemo1->isEnabled());
+
+        form.Repairdemo1->trigger();
+        QCOMPARE(proposed, Folder.FilePath("crashed_repaired.dem"));
+        QVERIFY(WaitForScan(form));
+        QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn).at(form.ListView1->SelectedRow()),
+                 QStringLiteral("crashed_repaired.dem"));
+        QVERIFY(WaitForReading(form));
+        QCOMPARE(form.PageControl1->mErrors->toPlainText(), QString());
+        QVERIFY(form.ShownMessages.isEmpty());
+        QVERIFY(QFile::exists(Folder.FilePath("crashed.dem")));
+    }
+
+private:
+    TDemoFolder Folder;
+};
+
+QTEST_MAIN(RepairTest)
+#include "repair_test.moc"
