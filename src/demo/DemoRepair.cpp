@@ -39,7 +39,7 @@ void AppendFileBytes(std::string& out, TStream& file, int64_t from, int64_t to) 
         throw EDemoRepairError("the file changed while it was being repaired");
 }
 
-std::vector<TSegmentRun> SegmentRuns(const std::vector<std::unique_ptr<THLDemoMacro>>& frames,
+std::vector<TSegmentRun> SegmentRuns(const TFrameList& frames,
                                      uint8_t endMark) {
     std::vector<TSegmentRun> runs;
     TSegmentRun run;

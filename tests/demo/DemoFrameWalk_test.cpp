@@ -138,14 +138,14 @@ TEST(DemoProtocol4, ReadsItsOwnFrameTableAndBlocksAfterTheirChannelHeader) {
         ASSERT_EQ(file.Entries[0]->Frames.size(), 1u);
         ASSERT_EQ(file.Entries[1]->Frames.size(), 7u);
         const auto& loading = dynamic_cast<THLDemoMacroChannelServerMessage&>(*file.Entries[0]->Frames[0]);
-        EXPECT_EQ(loading.Name, "game data");
+        EXPECT_EQ(loading.Name(), "game data");
         EXPECT_EQ(loading.Sequence, 0x80000003u);
         EXPECT_EQ(loading.BlockLength, 10);
 
         const auto& f = file.Entries[1]->Frames;
         std::vector<std::string> names;
         for (const auto& frame : f)
-            names.push_back(frame->Name);
+            names.push_back(std::string(frame->Name()));
         EXPECT_EQ(names, (std::vector<std::string>{"2:n/a", "client data", "sequence info", "game data",
                                                    "4:n/a", "client command", "7:n/a"}));
         const auto& client = dynamic_cast<THLDemoMacroClientData&>(*f[1]);
