@@ -2,11 +2,13 @@
 // procedure inline with idle handlers (b), threaded with the owner running the
 // hand-overs (c), and with the details presenter (d), plus full decoding.
 // Inputs: the real recordings, and ORVALIN_BENCH_DATA/large.dem when the
-// variable names a folder that holds one (scripts/bench writes it).
+// variable names a folder that holds one (scripts/bench writes it), and each
+// repeated recording of ORVALIN_BENCH_DATA/realistic (input "rep-<name>").
 #include "Readings.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -59,6 +61,15 @@ struct TRegistration {
             const std::filesystem::path large = std::filesystem::path(data) / "large.dem";
             if (std::filesystem::exists(large))
                 inputs.emplace_back("large", std::vector<std::string>{large.string()});
+            const std::filesystem::path realistic = std::filesystem::path(data) / "realistic";
+            std::vector<std::filesystem::path> repeated;
+            if (std::filesystem::is_directory(realistic))
+                for (const auto& item : std::filesystem::directory_iterator(realistic))
+                    if (item.path().extension() == ".dem")
+                        repeated.push_back(item.path());
+            std::sort(repeated.begin(), repeated.end());
+            for (const auto& path : repeated)
+                inputs.emplace_back("rep-" + path.stem().string(), std::vector<std::string>{path.string()});
         }
         for (const auto& [input, paths] : inputs)
             for (const TReadingInfo& info : kReadings)

@@ -27,19 +27,36 @@ std::string ProgramOfCommand(const std::string& command) {
 
 namespace {
 
+// The value of the ProgID's key that keeps the default the extension had
+// before the program took it.
+constexpr const char* PreviousDefaultValue = "PreviousDefault";
+
+std::string HandlersKey(const std::string& extension) {
+    return "\\" + extension + "\\OpenWithProgids";
+}
+
 // The keys under the classes root; false when a step found it must stop.
 bool WriteClassesKeys(TRegistry& reg, const std::string& extension, const std::string& progId,
                       const std::string& command, const std::string& icon,
-                      const std::string& description) {
+                      const std::string& description, TTakeDefault take) {
     if (!reg.OpenKey("\\" + extension, true))
         return false;
-    if (reg.ReadString("") != progId)
+    const std::string current = reg.ReadString("");
+    std::string previous;
+    if (current != progId && (current.empty() || take == TTakeDefault::Always)) {
+        previous = current;
         reg.WriteString("", progId);
-    if (reg.ReadString("") != progId)
-        return false;
+        if (reg.ReadString("") != progId)
+            return false;
+    }
+    // Listed among the extension's handlers ("Open with") either way.
+    if (reg.OpenKey(HandlersKey(extension), true))
+        reg.WriteString(progId, "");
     if (!reg.OpenKey("\\" + progId, true))
         return false;
     reg.WriteString("", description);
+    if (!previous.empty())
+        reg.WriteString(PreviousDefaultValue, previous);
     if (reg.OpenKey("\\" + progId + "\\DefaultIcon", true))
         reg.WriteString("", icon);
     if (reg.OpenKey("\\" + progId + "\\shell\\open\\command\\", true))
@@ -53,17 +70,19 @@ bool WriteClassesKeys(TRegistry& reg, const std::string& extension, const std::s
 void RegisterFileType(TRegistryStore& store, const TUserEnvironment& env,
                       const std::string& extension, const std::string& progId,
                       const std::string& command, const std::string& icon,
-                      const std::string& description) {
+                      const std::string& description, TTakeDefault take) {
     TRegistry reg(store, TRegistryRoot::ClassesRoot);
     TRegistryUpdate update(reg);
-    const bool complete = WriteClassesKeys(reg, extension, progId, command, icon, description);
+    const bool complete =
+        WriteClassesKeys(reg, extension, progId, command, icon, description, take);
     update.Commit();
     if (!complete)
         return;
 
     if (env.DesktopAssociation)
         if (const auto type = DesktopTypeFor(extension, progId))
-            WriteDesktopAssociation(env, *type, ProgramOfCommand(command), description);
+            WriteDesktopAssociation(env, *type, ProgramOfCommand(command), description,
+                                    take == TTakeDefault::Always);
 }
 
 bool IsFileTypeRegistered(TRegistryStore& store, const TUserEnvironment& env,
@@ -87,8 +106,18 @@ void UnregisterFileType(TRegistryStore& store, const TUserEnvironment& env,
         return;
     TRegistry reg(store, TRegistryRoot::ClassesRoot);
     TRegistryUpdate update(reg);
-    if (reg.OpenKey("\\" + extension, false) && reg.ReadString("") == progId)
-        reg.DeleteValue("");
+    std::string previous;
+    if (reg.OpenKey("\\" + progId, false) &&
+        reg.GetDataType(PreviousDefaultValue) == TRegistryDataType::String)
+        previous = reg.ReadString(PreviousDefaultValue);
+    if (reg.OpenKey("\\" + extension, false) && reg.ReadString("") == progId) {
+        if (previous.empty())
+            reg.DeleteValue("");
+        else
+            reg.WriteString("", previous);
+    }
+    if (reg.OpenKey(HandlersKey(extension), false) && reg.ValueExists(progId))
+        reg.DeleteValue(progId);
     reg.CloseKey();
     if (reg.OpenKey("\\" + progId, false)) {
         reg.CloseKey();
@@ -101,10 +130,10 @@ void UnregisterFileType(TRegistryStore& store, const TUserEnvironment& env,
             RemoveDesktopAssociation(env, *type);
 }
 
-void RegisterDemoFileType(TRegistryStore& store, const TUserEnvironment& env) {
+void RegisterDemoFileType(TRegistryStore& store, const TUserEnvironment& env, TTakeDefault take) {
     RegisterFileType(store, env, DemoExtension, OrvalinProgId,
                      AssociationCommandText(env.ProgramPath), AssociationIconText(env.ProgramPath),
-                     DemoFileDescription);
+                     DemoFileDescription, take);
 }
 
 bool IsDemoFileTypeRegistered(TRegistryStore& store, const TUserEnvironment& env) {

@@ -95,23 +95,20 @@ std::string EntryLine(const std::string& mimeType, const std::vector<std::string
     return line;
 }
 
-// Drops section headers left with no entries.
-std::vector<std::string> WithoutEmptySections(const std::vector<std::string>& lines) {
-    std::vector<std::string> kept;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (IsSection(lines[i])) {
-            std::size_t next = i + 1;
-            bool hasEntries = false;
-            for (; next < lines.size() && !IsSection(lines[next]); ++next)
-                hasEntries = hasEntries || !Trim(lines[next]).empty();
-            if (!hasEntries) {
-                i = next - 1;
-                continue;
-            }
-        }
-        kept.push_back(lines[i]);
-    }
-    return kept;
+// Whether the section whose header is at line `header` holds no entry.
+bool SectionIsEmpty(const std::vector<std::string>& lines, std::size_t header) {
+    for (std::size_t i = header + 1; i < lines.size() && !IsSection(lines[i]); ++i)
+        if (!Trim(lines[i]).empty())
+            return false;
+    return true;
+}
+
+// The header line of the section the given line is in, or -1.
+long SectionHeaderOf(const std::vector<std::string>& lines, long line) {
+    for (long i = line; i >= 0; --i)
+        if (IsSection(lines[static_cast<std::size_t>(i)]))
+            return i;
+    return -1;
 }
 
 std::string DesktopString(const std::string& text) {
@@ -234,33 +231,42 @@ std::string DesktopExecArgument(const std::string& programPath) {
 }
 
 std::string MimeAppsWithDefault(const std::string& text, const std::string& mimeType,
-                                const std::string& desktopFile) {
+                                const std::string& desktopFile, bool takeDefault) {
     auto lines = Lines(text);
-    auto place = FindEntry(lines, DefaultSection, mimeType);
-    if (place.Entry >= 0)
-        lines[place.Entry] = EntryLine(mimeType, {desktopFile});
-    else if (place.SectionEnd >= 0)
-        lines.insert(lines.begin() + place.SectionEnd + 1, EntryLine(mimeType, {desktopFile}));
-    else {
+    const auto appendSection = [&](const char* section) {
         if (!lines.empty() && !Trim(lines.back()).empty())
             lines.emplace_back();
-        lines.emplace_back(DefaultSection);
+        lines.emplace_back(section);
         lines.push_back(EntryLine(mimeType, {desktopFile}));
-    }
-
-    place = FindEntry(lines, AddedSection, mimeType);
+    };
+    // Taken, the default goes first and the programs that were there stay
+    // behind it, so that removing ours gives them the type back.
+    auto place = FindEntry(lines, DefaultSection, mimeType);
     if (place.Entry >= 0) {
         auto items = Items(lines[place.Entry]);
-        if (std::find(items.begin(), items.end(), desktopFile) == items.end()) {
+        if (takeDefault || items.empty()) {
+            items.erase(std::remove(items.begin(), items.end(), desktopFile), items.end());
             items.insert(items.begin(), desktopFile);
             lines[place.Entry] = EntryLine(mimeType, items);
         }
     } else if (place.SectionEnd >= 0) {
         lines.insert(lines.begin() + place.SectionEnd + 1, EntryLine(mimeType, {desktopFile}));
     } else {
-        lines.emplace_back();
-        lines.emplace_back(AddedSection);
-        lines.push_back(EntryLine(mimeType, {desktopFile}));
+        appendSection(DefaultSection);
+    }
+
+    // A handler of the type either way: first when the default, else last.
+    place = FindEntry(lines, AddedSection, mimeType);
+    if (place.Entry >= 0) {
+        auto items = Items(lines[place.Entry]);
+        if (std::find(items.begin(), items.end(), desktopFile) == items.end()) {
+            items.insert(takeDefault ? items.begin() : items.end(), desktopFile);
+            lines[place.Entry] = EntryLine(mimeType, items);
+        }
+    } else if (place.SectionEnd >= 0) {
+        lines.insert(lines.begin() + place.SectionEnd + 1, EntryLine(mimeType, {desktopFile}));
+    } else {
+        appendSection(AddedSection);
     }
     return Join(lines);
 }
@@ -279,16 +285,27 @@ std::string MimeAppsWithout(const std::string& text, const std::string& mimeType
             continue;
         items.erase(end, items.end());
         changed = true;
-        if (items.empty())
-            lines.erase(lines.begin() + place.Entry);
-        else
+        if (!items.empty()) {
             lines[place.Entry] = EntryLine(mimeType, items);
+            continue;
+        }
+        lines.erase(lines.begin() + place.Entry);
+        // A section that only our entry filled goes with it (with the blank
+        // line that was put before it); sections empty before stay.
+        const long header = SectionHeaderOf(lines, place.Entry - 1);
+        if (header >= 0 && SectionIsEmpty(lines, static_cast<std::size_t>(header))) {
+            auto last = static_cast<std::size_t>(header) + 1;
+            while (last < lines.size() && !IsSection(lines[last]))
+                ++last;
+            auto first = static_cast<std::size_t>(header);
+            if (first > 0 && Trim(lines[first - 1]).empty())
+                --first;
+            lines.erase(lines.begin() + static_cast<long>(first),
+                        lines.begin() + static_cast<long>(last));
+        }
     }
     if (!changed)
         return text;
-    lines = WithoutEmptySections(lines);
-    while (!lines.empty() && Trim(lines.back()).empty())
-        lines.pop_back();
     return Join(lines);
 }
 
@@ -318,13 +335,15 @@ bool Contains(const std::filesystem::path& file, const std::string& mark) {
     return exists && text.find(mark) != std::string::npos;
 }
 
-// Saves the text unless the file holds it already; true when it changed.
+// Saves the text unless the file holds it already; true when it changed. A
+// file the user keeps as a link (dotfiles) is written through it, and an
+// existing file keeps its mode.
 bool Save(const std::filesystem::path& file, const std::string& text) {
     bool exists = false;
     if (ReadOrEmpty(file, exists) == text && exists)
         return false;
     std::string error;
-    if (!WriteFileAtomically(file, text, error))
+    if (!ReplaceFileContents(file, text, error))
         throw ERegistryError("The .dem association could not be saved: " + error);
     return true;
 }
@@ -353,7 +372,8 @@ void UpdateDatabases(const TUserEnvironment& env) {
 } // namespace
 
 void WriteDesktopAssociation(const TUserEnvironment& env, const TDesktopFileType& type,
-                             const std::string& programPath, const std::string& description) {
+                             const std::string& programPath, const std::string& description,
+                             bool takeDefault) {
     bool changed = Save(MimePackagePath(env, type), MimePackageText(type, description));
     changed = Save(DesktopEntryPath(env, type),
                    DesktopEntryText(type, type.ApplicationName, programPath, description)) ||
@@ -361,7 +381,8 @@ void WriteDesktopAssociation(const TUserEnvironment& env, const TDesktopFileType
     bool exists = false;
     const auto list = ReadOrEmpty(MimeAppsListPath(env), exists);
     changed =
-        Save(MimeAppsListPath(env), MimeAppsWithDefault(list, type.MimeType, type.DesktopFile)) ||
+        Save(MimeAppsListPath(env),
+             MimeAppsWithDefault(list, type.MimeType, type.DesktopFile, takeDefault)) ||
         changed;
     if (changed)
         UpdateDatabases(env);
@@ -388,7 +409,8 @@ void RemoveDesktopAssociation(const TUserEnvironment& env, const TDesktopFileTyp
         const auto kept = MimeAppsWithout(list, type.MimeType, type.DesktopFile);
         if (kept != list) {
             changed = true;
-            if (Trim(kept).empty())
+            std::error_code error;
+            if (Trim(kept).empty() && !std::filesystem::is_symlink(MimeAppsListPath(env), error))
                 Remove(MimeAppsListPath(env));
             else
                 Save(MimeAppsListPath(env), kept);
@@ -401,7 +423,7 @@ void RemoveDesktopAssociation(const TUserEnvironment& env, const TDesktopFileTyp
 #else
 
 void WriteDesktopAssociation(const TUserEnvironment&, const TDesktopFileType&, const std::string&,
-                             const std::string&) {}
+                             const std::string&, bool) {}
 bool HasDesktopAssociation(const TUserEnvironment&, const TDesktopFileType&) {
     return true;
 }

@@ -31,18 +31,22 @@ std::filesystem::path MimePackagePath(const TUserEnvironment& env, const TDeskto
 std::filesystem::path MimeAppsListPath(const TUserEnvironment& env);
 
 // Raises ERegistryError with the file and the reason when a file cannot be saved.
+// takeDefault: the program becomes the type's default (ahead of the programs
+// that were, which get it back at removal); else only where there is none.
 void WriteDesktopAssociation(const TUserEnvironment& env, const TDesktopFileType& type,
-                             const std::string& programPath, const std::string& description);
+                             const std::string& programPath, const std::string& description,
+                             bool takeDefault);
 bool HasDesktopAssociation(const TUserEnvironment& env, const TDesktopFileType& type);
 void RemoveDesktopAssociation(const TUserEnvironment& env, const TDesktopFileType& type);
 
 // Pieces, open to tests.
 // The program as a quoted Exec= argument of a desktop entry.
 std::string DesktopExecArgument(const std::string& programPath);
-// mimeapps.list texts with the application set as the type's default (and
-// added), or taken out of both again; every other line stays as it was.
+// mimeapps.list texts with the application added as a handler of the type
+// and, with takeDefault or where the type has none, first among its defaults;
+// or taken out of both again. Every other line stays as it was.
 std::string MimeAppsWithDefault(const std::string& text, const std::string& mimeType,
-                                const std::string& desktopFile);
+                                const std::string& desktopFile, bool takeDefault);
 std::string MimeAppsWithout(const std::string& text, const std::string& mimeType,
                             const std::string& desktopFile);
 bool MimeAppsDefaultIs(const std::string& text, const std::string& mimeType,

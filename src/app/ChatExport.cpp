@@ -34,9 +34,10 @@ std::optional<TChatLine> MakeChatLine(const THLGameMessage& message, float time,
 }
 
 std::string FormatChatLine(const TChatLine& line) {
-    // One line of three columns: no line breaks, tabs or control bytes inside.
-    return line.Time + "\t" + DemoTextToDisplayUtf8(OneLineText(line.Sender)) + "\t" +
-           DemoTextToDisplayUtf8(OneLineText(line.Text));
+    // One line of three columns: no line breaks, tabs or control bytes inside; the
+    // control characters left after the conversion (DEL, C1) are left out too.
+    return line.Time + "\t" + ReplaceControls(DemoTextToDisplayUtf8(OneLineText(line.Sender)), "") +
+           "\t" + ReplaceControls(DemoTextToDisplayUtf8(OneLineText(line.Text)), "");
 }
 
 std::string ChatText(const std::vector<TChatLine>& lines) {

@@ -59,6 +59,18 @@ bool TDemoDetailsPresenter::ListView1Change(const TDemoListRow& row, TItemChange
     }
     if (File->FileName == row.Path)
         return false;
+    OpenFile(row.Path);
+    return true;
+}
+
+bool TDemoDetailsPresenter::ReadAgain() {
+    if (!File || !FileExists(File->FileName))
+        return false;
+    OpenFile(File->FileName);
+    return true;
+}
+
+void TDemoDetailsPresenter::OpenFile(const std::string& path) {
     if (InstalledDecoding != Decoding) {
         // A running reading calls the block reader: change it only once it has ended.
         File->StopReading();
@@ -70,8 +82,7 @@ bool TDemoDetailsPresenter::ListView1Change(const TDemoListRow& row, TItemChange
     // The recorded messages point into the frames of the previous read, which
     // Open releases; forget them before, not only at the next read start.
     Server.reset();
-    File->Open(row.Path);
-    return true;
+    File->Open(path);
 }
 
 void TDemoDetailsPresenter::AttachHandlers(THLDemoFile& file) {
@@ -112,17 +123,29 @@ void TDemoDetailsPresenter::DemoReadStart(bool& /*Stop*/) {
     Model.Messages.clear();
     Model.Players.clear();
     Model.PlayerDetails.clear();
-    Model.Server.Hltv.clear();
+    // Nothing of the previous demo may stay: what this reading does not
+    // fill shows empty. Name and size are the row's, known before reading.
+    Model.General = {};
+    if (Model.SelectedRow) {
+        Model.General.Name = Model.SelectedRow->Row.Caption;
+        Model.General.Size = Model.SelectedRow->Row.SubItems[TDemoListRow::Size];
+    }
+    Model.Server = {};
+    Model.Progress.clear();
     Model.FilterEntries = {"All"};
     Model.FilterIndex = 0;
     Server = std::make_unique<THLServerEmulation>();
+    Match.Reset();
     for (TDetailsView view : {TDetailsView::Errors, TDetailsView::Console, TDetailsView::Messages,
-                              TDetailsView::Players, TDetailsView::PlayerDetails, TDetailsView::Server,
-                              TDetailsView::Filter})
+                              TDetailsView::Players, TDetailsView::PlayerDetails, TDetailsView::General,
+                              TDetailsView::Server, TDetailsView::Filter, TDetailsView::Progress,
+                              TDetailsView::Match})
         Model.Notify(view);
 }
 
 void TDemoDetailsPresenter::DemoReadFinish() {
+    if (Match.Finish())
+        Model.Notify(TDetailsView::Match);
     if (Model.Server.Hltv == "Yes")
         return;
     if (Model.Server.Hltv != "No") {
@@ -178,6 +201,7 @@ void TDemoDetailsPresenter::DemoHeader(THLDemoHeader& Header, bool& /*Stop*/) {
     if (Model.SelectedRow && Model.SelectedRow->Row.SubItems[TDemoListRow::Hltv].empty())
         SetRowCell(TDemoListRow::Hltv, "No");
 
+    Match.SetGame(gameDir);
     Model.FilterEntries = KindFilterEntries(gameDir);
     Model.FilterIndex = 0;
     Model.Notify(TDetailsView::Filter);
@@ -203,6 +227,8 @@ void TDemoDetailsPresenter::DemoServerInfo(THLDemoServerMessage& Message, bool& 
     Model.Notify(TDetailsView::Server);
     if (Model.SelectedRow)
         SetRowCell(TDemoListRow::Server, info->HostName);
+    if (Match.MapChange())
+        Model.Notify(TDetailsView::Match);
 }
 
 void TDemoDetailsPresenter::DemoServerMessage(THLDemoServerMessage& Message, bool& /*Stop*/) {
@@ -234,8 +260,11 @@ void TDemoDetailsPresenter::DemoUpdateUserInfo(THLDemoServerMessage& Message, bo
     auto* update = dynamic_cast<THLDemoServerMessage_13*>(&Message);
     if (!update)
         return;
-    if (Server)
+    if (Server) {
         Server->UpdateUserInfo(update->Slot, update->UserId, update->UserInfo);
+        if (Match.PlayerInfo(update->Slot, *Server))
+            Model.Notify(TDetailsView::Match);
+    }
 
     const std::string id = std::to_string(update->UserId);
     size_t index = 0;
@@ -279,8 +308,13 @@ void TDemoDetailsPresenter::lwSlotsChange(size_t row, TItemChange change, bool f
 
 void TDemoDetailsPresenter::DemoGameMessage(THLDemoServerMessage& Message, float FrameTime, bool& /*Stop*/) {
     auto* message = dynamic_cast<THLGameMessage*>(&Message);
+    if (!message || !Server)
+        return;
+    // The match reads a few kinds no decoder needs (ResetHUD) by name alone.
+    if (Match.GameMessage(*message, FrameTime, *Server))
+        Model.Notify(TDetailsView::Match);
     // A message no decoder matched is neither recorded nor listed.
-    if (!message || typeid(*message) == typeid(THLGameMessage) || !Server)
+    if (typeid(*message) == typeid(THLGameMessage))
         return;
     Server->AddGameData(message, FrameTime);
     // Before the row's note, so that a view hearing it sees the chat line too.

@@ -6,6 +6,7 @@
 
 #include "app/ChatExport.h"
 #include "app/DetailsViewModel.h"
+#include "app/MatchTracker.h"
 #include "demo/DemoFile.h"
 #include "game/MessageDecoding.h"
 #include "game/ServerEmulation.h"
@@ -47,6 +48,11 @@ public:
     // EDemoOpenError when the file cannot be opened.
     bool ListView1Change(const TDemoListRow& row, TItemChange change);
 
+    // Reads the demo read last once more (after a change of the reading
+    // preferences); false when there is none or its file is gone. Throws
+    // EDemoOpenError like ListView1Change.
+    bool ReadAgain();
+
     // The player list reports a change of a row: a state change, or any change
     // of the focused row, shows that row's settings in the details list.
     void lwSlotsChange(size_t row, TItemChange change, bool focused);
@@ -81,6 +87,7 @@ public:
 
 private:
     void AttachHandlers(THLDemoFile& file);
+    void OpenFile(const std::string& path);
     void AppendConsole(std::string line);
     void SetRowCell(TDemoListRow::Cell cell, const std::string& text);
 
@@ -90,6 +97,7 @@ private:
     std::unique_ptr<THLServerEmulation> Server;
     uint32_t FrameEvents = 0;
     std::vector<TChatLine> Chat;
+    TMatchTracker Match{Model.Match};
 };
 
 } // namespace orvalin

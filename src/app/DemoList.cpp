@@ -80,6 +80,18 @@ bool IsDemoFileName(std::string_view name) {
     return CompareDemoListTexts(name.substr(name.size() - 4), ".DEM") == 0;
 }
 
+std::optional<TDemoFileStamp> ReadDemoFileStamp(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const uintmax_t size = fs::file_size(fs::path(path), error);
+    if (error)
+        return std::nullopt;
+    const fs::file_time_type modified = fs::last_write_time(fs::path(path), error);
+    if (error)
+        return std::nullopt;
+    return TDemoFileStamp{static_cast<int64_t>(size), static_cast<int64_t>(modified.time_since_epoch().count())};
+}
+
 bool ScanDemoFolder(const std::string& folder,
                     const std::function<bool(const TDemoFileEntry&)>& found,
                     const std::atomic<bool>* stop) {
@@ -100,11 +112,10 @@ bool ScanDemoFolder(const std::string& folder,
         std::error_code statusError;
         if (!fs::is_regular_file(it->status(statusError)) || statusError)
             continue;
-        std::error_code sizeError;
-        const uintmax_t size = fs::file_size(it->path(), sizeError);
-        if (sizeError)
+        const std::optional<TDemoFileStamp> stamp = ReadDemoFileStamp(it->path().string());
+        if (!stamp)
             continue;
-        files.push_back({name, it->path().string(), static_cast<int64_t>(size)});
+        files.push_back({name, it->path().string(), stamp->Size, stamp->ModifiedTime});
     }
     // The file system returns names in no useful order; the bytes of the name
     // give every scan of the same folder the same order.

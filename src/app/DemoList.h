@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,21 @@ struct TDemoFileEntry {
     std::string Name;
     std::string Path;
     int64_t Size = 0;
+    // The file system's modification time, in its own ticks (only compared).
+    int64_t ModifiedTime = 0;
 };
+
+// What tells one state of a file from another: its size and modification time.
+struct TDemoFileStamp {
+    int64_t Size = 0;
+    int64_t ModifiedTime = 0;
+    bool operator==(const TDemoFileStamp&) const = default;
+};
+
+inline TDemoFileStamp StampOf(const TDemoFileEntry& file) { return {file.Size, file.ModifiedTime}; }
+
+// The stamp of a file now; none when it cannot be read.
+std::optional<TDemoFileStamp> ReadDemoFileStamp(const std::string& path);
 
 // The size text of a file: "n/a" for -1, empty for other negative sizes,
 // "0KB" for 0, "1KB" up to 1023 bytes, else the rounded kilobytes grouped in

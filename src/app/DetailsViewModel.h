@@ -6,6 +6,7 @@
 
 #include "app/ColouredText.h"
 #include "app/DemoList.h"
+#include "app/Match.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -82,6 +83,7 @@ enum class TDetailsView {
     Errors,
     SelectedRow,   // the selected demo's HLTV, Game, Server cells or picture
     Progress,      // the status bar's progress panel
+    Match,         // the "Match" tab: scoreboard, team scores, rounds and kills
 };
 
 // How it changed: Reset means "show it anew"; Appended and Updated name one
@@ -107,6 +109,7 @@ public:
     std::vector<std::string> Errors;
     std::optional<TSelectedDemoRow> SelectedRow; // none when no row is selected
     std::string Progress;
+    TMatch Match;
 
     // Called after every change, on the thread that runs the presenter.
     std::function<void(const TViewChangeNote&)> OnChange;

@@ -75,4 +75,22 @@ std::string DemoTextToDisplayUtf8(std::string_view bytes) {
     return out;
 }
 
+std::string ReplaceControls(std::string_view utf8, std::string_view replacement) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<uint8_t>(utf8[i]);
+        if (b < 0x20 || b == 0x7F) {
+            out += replacement;
+        } else if (b == 0xC2 && i + 1 < utf8.size() && static_cast<uint8_t>(utf8[i + 1]) < 0xA0 &&
+                   static_cast<uint8_t>(utf8[i + 1]) >= 0x80) {
+            out += replacement; // U+0080 to U+009F
+            ++i;
+        } else {
+            out.push_back(utf8[i]);
+        }
+    }
+    return out;
+}
+
 } // namespace orvalin

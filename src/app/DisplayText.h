@@ -16,4 +16,9 @@ bool IsValidUtf8(std::string_view bytes);
 // and written as UTF-8 (the five unassigned bytes stay their C1 controls).
 std::string DemoTextToDisplayUtf8(std::string_view bytes);
 
+// A UTF-8 text for a terminal or a text file: each control character (C0, DEL
+// and the C1 range U+0080-U+009F, which terminals obey too) replaced by the
+// replacement text, so that a demo's text cannot steer what shows it.
+std::string ReplaceControls(std::string_view utf8, std::string_view replacement = " ");
+
 } // namespace orvalin

@@ -1,5 +1,7 @@
 #include "app/LaunchPlan.h"
 
+#include "app/DemoGameDir.h"
+#include "app/ShellWords.h"
 #include "platform/FileCopy.h"
 #include "platform/PathParts.h"
 
@@ -17,18 +19,9 @@ bool FileExists(const std::string& path) {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-// The pieces of text between blanks and control characters.
-void AppendSplit(std::vector<std::string>& arguments, std::string_view text) {
-    size_t at = 0;
-    while (at < text.size()) {
-        while (at < text.size() && IsBlank(text[at]))
-            ++at;
-        const size_t start = at;
-        while (at < text.size() && !IsBlank(text[at]))
-            ++at;
-        if (at > start)
-            arguments.emplace_back(text.substr(start, at - start));
-    }
+void AppendWords(std::vector<std::string>& arguments, std::string_view text) {
+    for (std::string& word : SplitShellWords(text))
+        arguments.push_back(std::move(word));
 }
 
 struct TModeText {
@@ -121,14 +114,14 @@ std::string ComposeCommandLine(const TOrvalinSettings& settings, const std::stri
 std::vector<std::string> GameArguments(const TOrvalinSettings& settings, const std::string& game,
                                        const std::string& modeCommand) {
     std::vector<std::string> arguments;
-    AppendSplit(arguments, settings.CmdLineParameters);
-    AppendSplit(arguments, settings.CmdLineParametersAdd);
+    AppendWords(arguments, settings.CmdLineParameters);
+    AppendWords(arguments, settings.CmdLineParametersAdd);
     arguments.push_back("-toconsole");
     arguments.push_back("-game");
     // The Game cell stays one argument: blanks in a header's text add no options.
     if (!game.empty())
         arguments.push_back(game);
-    AppendSplit(arguments, modeCommand);
+    AppendWords(arguments, modeCommand);
     return arguments;
 }
 
@@ -144,13 +137,15 @@ TLaunchPlan PlanLaunch(const TOrvalinSettings& settings, const TLaunchRow& row,
         return plan;
     }
     const std::string folder = FolderPart(settings.GamePath);
-    plan.Game = row.Game;
+    // A row the list has not shown read (a rescan, a reading stopped early)
+    // still plays in its own game.
+    plan.Game = row.Game.empty() ? ReadDemoGameDir(row.FullPath) : row.Game;
     plan.CopySource = row.FullPath;
-    plan.CopyTarget = folder + row.Game + PathSeparator + LaunchDemoFile;
+    plan.CopyTarget = folder + plan.Game + PathSeparator + LaunchDemoFile;
 
-    plan.CommandLine = ComposeCommandLine(settings, row.Game, modeCommand);
+    plan.CommandLine = ComposeCommandLine(settings, plan.Game, modeCommand);
     plan.Start.Program = settings.GamePath;
-    plan.Start.Arguments = GameArguments(settings, row.Game, modeCommand);
+    plan.Start.Arguments = GameArguments(settings, plan.Game, modeCommand);
     plan.Start.WorkingFolder = folder;
     plan.Start.CommandLine = plan.CommandLine;
     plan.Wait = !settings.CloseOnPlay;

@@ -61,8 +61,9 @@ std::string TrimBlanks(std::string_view text);
 std::string ComposeCommandLine(const TOrvalinSettings& settings, const std::string& game,
                                const std::string& modeCommand);
 
-// The same line after GamePath, as the arguments of a program: split at blanks
-// and control characters, except that a non-empty game stays one argument.
+// The same line after GamePath, as the arguments of a program: the parameter
+// fields split into words as a shell would (+name "John Doe" is two), and a
+// non-empty game kept as one argument.
 std::vector<std::string> GameArguments(const TOrvalinSettings& settings, const std::string& game,
                                        const std::string& modeCommand);
 
@@ -75,7 +76,7 @@ struct TLaunchRow {
 struct TLaunchPlan {
     // Set when the launch stops before anything is copied; the rest is then empty.
     std::string Error;
-    // The row's Game cell.
+    // The row's Game cell; when it is empty, the game directory of the demo's header.
     std::string Game;
     std::string CopySource;
     // "<folder of GamePath><Game><separator>ov.dem"
@@ -89,7 +90,8 @@ struct TLaunchPlan {
     bool Wait = true;
 };
 
-// Checks the demo and the game, in this order, and plans the launch.
+// Checks the demo and the game, in this order, and plans the launch. An empty
+// Game cell is filled from the demo's header.
 TLaunchPlan PlanLaunch(const TOrvalinSettings& settings, const TLaunchRow& row,
                        const std::string& modeCommand);
 

@@ -30,35 +30,106 @@ void RunReporting(TRegistryStore& store, std::vector<std::string>& deferred, Ope
     throw ERegistryError(text);
 }
 
+// Reads single values of the program's key. A value of the wrong type is
+// reported and reads as missing, so that it takes its default and the load
+// goes on.
+class TValueLoader {
+public:
+    explicit TValueLoader(TRegistry& reg) : Reg(reg) {}
+
+    std::optional<std::string> String(const std::string& name) {
+        return Read(name, [&] { return Reg.ReadString(name); });
+    }
+    std::optional<std::int32_t> Integer(const std::string& name) {
+        return Read(name, [&] { return Reg.ReadInteger(name); });
+    }
+    std::optional<bool> Bool(const std::string& name) {
+        return Read(name, [&] { return Reg.ReadBool(name); });
+    }
+    bool Stored(const std::string& name) { return Reg.ValueExists(name); }
+    const std::vector<std::string>& TypeErrors() const { return Errors; }
+
+private:
+    template <typename ReadValue>
+    auto Read(const std::string& name, ReadValue read) -> std::optional<decltype(read())> {
+        if (!Reg.ValueExists(name))
+            return std::nullopt;
+        try {
+            return read();
+        } catch (const ERegistryError& error) {
+            Errors.push_back(error.what());
+            return std::nullopt;
+        }
+    }
+
+    TRegistry& Reg;
+    std::vector<std::string> Errors;
+};
+
+// The stored form of each value of the record, in the order of a save; the
+// Version is the record's (a save writes the program's own).
+std::vector<std::pair<const char*, TRegistryValue>> RecordValues(const TOrvalinSettings& settings) {
+    const auto text = [](const std::string& value) { return TRegistryValue::OfString(value); };
+    const auto flag = [](bool value) { return TRegistryValue::OfNumber(value ? 1 : 0); };
+    return {
+        {"GamePath", text(settings.GamePath)},
+        {"CmdLineParameters", text(settings.CmdLineParameters)},
+        {"CmdLineParametersAdd", text(settings.CmdLineParametersAdd)},
+        {"CloseOnPlay", flag(settings.CloseOnPlay)},
+        {"AssocWithFiles", flag(settings.AssocWithFiles)},
+        {"RightClickContextMenu", flag(settings.RightClickContextMenu)},
+        {"BackupOnRepair", flag(settings.BackupOnRepair)},
+        {"NotCompleteDemoRead", flag(settings.NotCompleteDemoRead)},
+        {"IgnoreModInfo", flag(settings.IgnoreModInfo)},
+        {"MovieFPS", TRegistryValue::OfNumber(settings.MovieFPS)},
+        {"DemoSpeed", TRegistryValue::OfNumber(settings.DemoSpeed)},
+        {"LastDirectory", text(settings.LastDirectory)},
+        {"FullDecoding", flag(settings.FullDecoding)},
+        {"Version", text(settings.Version)},
+    };
+}
+
+void RememberLoaded(TOrvalinSettings& settings) {
+    settings.LoadedValues.clear();
+    for (auto& [name, value] : RecordValues(settings))
+        settings.LoadedValues.emplace(name, std::move(value));
+}
+
 void LoadFrom(TRegistry& reg, TOrvalinSettings& settings, TRegistryStore& store,
               const TUserEnvironment& env, std::vector<std::string>& deferred) {
-    if (reg.ValueExists("GamePath")) {
-        settings.GamePath = reg.ReadString("GamePath");
+    TValueLoader load(reg);
+    if (const auto gamePath = load.String("GamePath")) {
+        settings.GamePath = *gamePath;
     } else {
         settings.GamePath = FindGameFromValveKeys(store);
 #ifndef _WIN32
-        // No game writes those keys here: look in the user's Steam libraries.
+        // No game writes those keys here: look in the user's Steam libraries
+        // for the one that plays Counter-Strike, the demos most people keep.
         if (settings.GamePath.empty())
-            settings.GamePath = FindSteamHalfLife(env.Home);
+            settings.GamePath = FindSteamHalfLife(env.Home, "cstrike");
 #endif
     }
 
-    settings.Version = reg.ReadString("Version");
+    // A Version of the wrong type is no first start: it only takes ours.
+    const auto version = load.String("Version");
+    const bool versionUnreadable = !version && load.Stored("Version");
+    settings.Version = version.value_or("");
     if (settings.Version.empty()) {
         settings.Version = OrvalinVersionText;
         // A refused association must not leave the record without its
         // defaults (they would be saved as 0 at close): report it at the end.
         try {
-            if (!IsDemoFileTypeRegistered(store, env))
-                RegisterDemoFileType(store, env);
+            // Unasked: a handler, the default only where no program is.
+            if (!versionUnreadable && !IsDemoFileTypeRegistered(store, env))
+                RegisterDemoFileType(store, env, TTakeDefault::WhereNone);
         } catch (const ERegistryError& error) {
             deferred.push_back(error.what());
         }
     }
 
-    settings.CmdLineParameters = reg.ReadString("CmdLineParameters");
-    settings.CmdLineParametersAdd = reg.ReadString("CmdLineParametersAdd");
-    settings.MovieFPS = reg.ValueExists("MovieFPS") ? reg.ReadInteger("MovieFPS") : 30;
+    settings.CmdLineParameters = load.String("CmdLineParameters").value_or("");
+    settings.CmdLineParametersAdd = load.String("CmdLineParametersAdd").value_or("");
+    settings.MovieFPS = load.Integer("MovieFPS").value_or(30);
 
     const std::pair<const char*, bool TOrvalinSettings::*> flags[] = {
         {"CloseOnPlay", &TOrvalinSettings::CloseOnPlay},
@@ -67,16 +138,21 @@ void LoadFrom(TRegistry& reg, TOrvalinSettings& settings, TRegistryStore& store,
         {"BackupOnRepair", &TOrvalinSettings::BackupOnRepair},
         {"IgnoreModInfo", &TOrvalinSettings::IgnoreModInfo},
         {"NotCompleteDemoRead", &TOrvalinSettings::NotCompleteDemoRead},
+        {"FullDecoding", &TOrvalinSettings::FullDecoding},
     };
     for (const auto& [name, field] : flags)
-        if (reg.ValueExists(name))
-            settings.*field = reg.ReadBool(name);
+        if (const auto value = load.Bool(name))
+            settings.*field = *value;
 
-    settings.DemoSpeed = reg.ValueExists("DemoSpeed") ? reg.ReadInteger("DemoSpeed") : 1;
-    if (reg.ValueExists("LastDirectory"))
-        settings.LastDirectory = reg.ReadString("LastDirectory");
-    if (reg.ValueExists("FullDecoding"))
-        settings.FullDecoding = reg.ReadBool("FullDecoding");
+    settings.DemoSpeed = load.Integer("DemoSpeed").value_or(1);
+    if (const auto lastDirectory = load.String("LastDirectory"))
+        settings.LastDirectory = *lastDirectory;
+
+    if (!load.TypeErrors().empty()) {
+        deferred.insert(deferred.begin(), load.TypeErrors().begin(), load.TypeErrors().end());
+        if (const auto notice = store.KeepCopyAside(TRegistryRoot::CurrentUser))
+            deferred.push_back(*notice);
+    }
 }
 
 } // namespace
@@ -88,33 +164,36 @@ void LoadSettings(TOrvalinSettings& settings, TRegistryStore& store, const TUser
         if (!reg.OpenKey(SettingsKey, true))
             return;
         LoadFrom(reg, settings, store, env, deferred);
+        RememberLoaded(settings);
         reg.CloseKey();
     });
 }
 
-void SaveSettings(const TOrvalinSettings& settings, TRegistryStore& store) {
+void SaveSettings(TOrvalinSettings& settings, TRegistryStore& store) {
     std::vector<std::string> none;
     RunReporting(store, none, [&] {
         TRegistry reg(store, TRegistryRoot::CurrentUser);
         if (!reg.OpenKey(SettingsKey, true))
             return;
-        // One replacement of the store file for the whole record.
+        // One replacement of the store file, under its lock: the values this
+        // program changed, and those the store lacks, merged into what it
+        // holds now (another program may have saved since the load).
         TRegistryUpdate update(reg);
-        reg.WriteString("GamePath", settings.GamePath);
-        reg.WriteString("CmdLineParameters", settings.CmdLineParameters);
-        reg.WriteString("CmdLineParametersAdd", settings.CmdLineParametersAdd);
-        reg.WriteBool("CloseOnPlay", settings.CloseOnPlay);
-        reg.WriteBool("AssocWithFiles", settings.AssocWithFiles);
-        reg.WriteBool("RightClickContextMenu", settings.RightClickContextMenu);
-        reg.WriteBool("BackupOnRepair", settings.BackupOnRepair);
-        reg.WriteBool("NotCompleteDemoRead", settings.NotCompleteDemoRead);
-        reg.WriteBool("IgnoreModInfo", settings.IgnoreModInfo);
-        reg.WriteInteger("MovieFPS", settings.MovieFPS);
-        reg.WriteInteger("DemoSpeed", settings.DemoSpeed);
-        reg.WriteString("LastDirectory", settings.LastDirectory);
-        reg.WriteBool("FullDecoding", settings.FullDecoding);
-        reg.WriteString("Version", OrvalinVersionText);
+        auto values = RecordValues(settings);
+        values.back().second = TRegistryValue::OfString(OrvalinVersionText);
+        for (const auto& [name, value] : values) {
+            const auto loaded = settings.LoadedValues.find(name);
+            const bool changed = loaded == settings.LoadedValues.end() || loaded->second != value;
+            if (!changed && reg.GetDataType(name) == value.Type)
+                continue;
+            if (value.Type == TRegistryDataType::String)
+                reg.WriteString(name, value.Text);
+            else
+                reg.WriteInteger(name, value.Number);
+        }
         update.Commit();
+        for (auto& [name, value] : values)
+            settings.LoadedValues[name] = std::move(value);
         reg.CloseKey();
     });
 }

@@ -11,6 +11,7 @@
 #include "platform/UserEnvironment.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -37,17 +38,27 @@ struct TOrvalinSettings {
     std::string Version;
     // "Decode all messages (slower, complete)": read every block to its end.
     bool FullDecoding = false;
+
+    // The values of the record as it was last loaded or saved, by name, in
+    // their stored form. A save writes the values that differ from these and
+    // those the store lacks, so that two programs closing one after the
+    // other keep each other's changes. Empty (a record never loaded): every
+    // value is written.
+    std::map<std::string, TRegistryValue> LoadedValues;
 };
 
 // Fills the record from the store. On the first start (no Version stored)
 // it also finds the game and associates .dem files with the program.
-// Raises ERegistryError ("Invalid data type for 'MovieFPS'") when a value has
-// the wrong type; the fields not read by then keep their values.
+// A value of the wrong type gets its default and the rest load on; the store
+// then keeps a copy of what it held before anything is saved over it, and
+// ERegistryError ("Invalid data type for 'MovieFPS'", then where the copy is)
+// is raised once the whole record is loaded.
 void LoadSettings(TOrvalinSettings& settings, TRegistryStore& store, const TUserEnvironment& env);
 
-// Writes the record; raises ERegistryError ("Failed to set data for '%s'")
-// when the store refuses a value, leaving the rest unwritten.
-void SaveSettings(const TOrvalinSettings& settings, TRegistryStore& store);
+// Writes the values of the record that changed since it was loaded or saved,
+// and those the store lacks, in one update under the store's lock; raises ERegistryError ("Failed to set data for '%s'") when the store
+// refuses a value, leaving the rest unwritten.
+void SaveSettings(TOrvalinSettings& settings, TRegistryStore& store);
 
 // Single values under the program's key, beside the record's: none when
 // missing or of another type, so a damaged extra never stops the start-up.

@@ -144,33 +144,48 @@ std::vector<std::filesystem::path> SteamLibraryFolders(const std::filesystem::pa
                 return;
         libraries.push_back(canonical);
     };
+    // Where Steam lives: its links under ~/.steam, the Debian and Ubuntu
+    // package's own folder, the usual installation, Flatpak and Snap.
     const std::filesystem::path installations[] = {
         home / ".steam" / "steam",
+        home / ".steam" / "root",
+        home / ".steam" / "debian-installation",
         home / ".local" / "share" / "Steam",
         home / ".var" / "app" / "com.valvesoftware.Steam" / ".local" / "share" / "Steam",
+        home / "snap" / "steam" / "common" / ".local" / "share" / "Steam",
     };
     for (const auto& steam : installations) {
         if (!IsFolder(steam))
             continue;
         add(steam);
-        const auto vdf = SteamApps(steam) / "libraryfolders.vdf";
-        if (IsFile(vdf))
-            for (const auto& folder : ParseSteamLibraryFolders(ReadText(vdf)))
-                add(folder);
+        // Clients keep the list of libraries in either place, some in both.
+        for (const auto& vdf : {SteamApps(steam) / "libraryfolders.vdf", steam / "config" / "libraryfolders.vdf"})
+            if (IsFile(vdf))
+                for (const auto& folder : ParseSteamLibraryFolders(ReadText(vdf)))
+                    add(folder);
     }
     return libraries;
 }
 
-std::string FindSteamHalfLife(const std::filesystem::path& home) {
+std::string FindSteamHalfLife(const std::filesystem::path& home, const std::string& modification) {
     if (home.empty())
         return {};
+    std::string first;
     for (const auto& library : SteamLibraryFolders(home)) {
         const auto game = SteamApps(library) / "common" / "Half-Life";
-        for (const char* launcher : {"hl.sh", "hl_linux"})
-            if (IsFile(game / launcher))
+        for (const char* launcher : {"hl.sh", "hl_linux"}) {
+            if (!IsFile(game / launcher))
+                continue;
+            // The Half-Life that holds the modification plays it; another one
+            // is the answer only when none does.
+            if (modification.empty() || IsFolder(game / modification))
                 return (game / launcher).string();
+            if (first.empty())
+                first = (game / launcher).string();
+            break;
+        }
     }
-    return {};
+    return first;
 }
 
 } // namespace orvalin

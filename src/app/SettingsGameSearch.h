@@ -25,11 +25,14 @@ std::string FindGameFromValveKeys(TRegistryStore& store);
 std::vector<std::filesystem::path> ParseSteamLibraryFolders(const std::string& vdf);
 
 // The user's Steam library folders: each Steam installation under the home
-// and the folders its steamapps/libraryfolders.vdf lists, without repeats.
+// (~/.steam/steam, ~/.steam/root, ~/.steam/debian-installation,
+// ~/.local/share/Steam, Flatpak's and Snap's) and the folders listed by its
+// steamapps/libraryfolders.vdf and config/libraryfolders.vdf, without repeats.
 std::vector<std::filesystem::path> SteamLibraryFolders(const std::filesystem::path& home);
 
 // The launcher (hl.sh, else hl_linux) of Half-Life in a Steam library of the
-// user; empty when there is none.
-std::string FindSteamHalfLife(const std::filesystem::path& home);
+// user, the first whose folder holds the modification (cstrike, valve...)
+// when one does, else the first found; empty when there is none.
+std::string FindSteamHalfLife(const std::filesystem::path& home, const std::string& modification = "");
 
 } // namespace orvalin

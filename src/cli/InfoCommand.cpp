@@ -1,10 +1,12 @@
 // orvalin-cli info FILE: reads the demo with the details presenter, as the
 // window does with FILE selected, and prints the views once the read ended.
 
+#include "app/DisplayText.h"
 #include "cli/Command.h"
 #include "cli/DetailsReading.h"
 #include "cli/JsonValue.h"
 #include "cli/JsonWriter.h"
+#include "cli/MatchReport.h"
 #include "cli/OutputBuffer.h"
 #include "cli/TextTable.h"
 
@@ -56,7 +58,9 @@ void AppendIndented(std::string& out, const std::string& text, size_t indent) {
         size_t end = utf8.find_first_of("\r\n", start);
         if (start > 0)
             out.append(indent, ' ');
-        out.append(utf8, start, end == std::string::npos ? std::string::npos : end - start);
+        // Control characters (ESC, BEL, C1) of the demo's text never reach the terminal.
+        out += ReplaceControls(std::string_view(utf8).substr(
+            start, end == std::string::npos ? std::string::npos : end - start));
         out.push_back('\n');
         if (end == std::string::npos)
             break;
@@ -145,6 +149,8 @@ std::string Report(const TInfoResult& info) {
     AppendMessages(out, info.LiveMessages);
     AppendSection(out, "Messages (All, rebuilt)");
     AppendMessages(out, info.AllMessages);
+    AppendSection(out, "Match");
+    out += MatchReport(model.Match);
     AppendSection(out, "Errors");
     AppendLines(out, model.Errors);
 
@@ -236,6 +242,8 @@ void WriteJson(TJsonWriter& json, const TInfoResult& info) {
     WriteMessageRows(json, info.AllMessages);
     json.Key("filter");
     WriteTexts(json, model.FilterEntries);
+    json.Key("match");
+    WriteMatchJson(json, model.Match);
     json.Key("errors");
     WriteTexts(json, model.Errors);
     json.Key("row");
@@ -296,7 +304,7 @@ void AddInfoCommand(CLI::App& app, int& exitCode) {
     auto options = std::make_shared<TInfoOptions>();
     CLI::App* info = app.add_subcommand(
         "info", "Read the demo as the window does and print its General, Server, Players, Console, "
-                "Messages and Errors views");
+                "Messages, Match and Errors views");
     info->add_option("FILE", options->File, "The demo file")->required()->check(CLI::ExistingFile);
     info->add_flag("--json", options->Json, "Print the views as one JSON object");
     info->add_flag("--partial", options->Partial,

@@ -42,9 +42,10 @@ size_t Utf8SequenceLength(std::string_view bytes, size_t i) {
     return length;
 }
 
-void AppendEscaped(std::string& out, std::string_view utf8) {
-    static const char kHex[] = "0123456789abcdef";
-    out.push_back('"');
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// The characters of a UTF-8 text, escaped for a JSON string, without the quotes.
+void AppendEscapedCharacters(std::string& out, std::string_view utf8) {
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
@@ -58,13 +59,18 @@ void AppendEscaped(std::string& out, std::string_view utf8) {
         default:
             if (byte < 0x20) {
                 out += "\\u00";
-                out.push_back(kHex[byte >> 4]);
-                out.push_back(kHex[byte & 15]);
+                out.push_back(kHexDigits[byte >> 4]);
+                out.push_back(kHexDigits[byte & 15]);
             } else {
                 out.push_back(c);
             }
         }
     }
+}
+
+void AppendEscaped(std::string& out, std::string_view utf8) {
+    out.push_back('"');
+    AppendEscapedCharacters(out, utf8);
     out.push_back('"');
 }
 
@@ -106,14 +112,31 @@ void AppendJsonText(std::string& out, std::string_view bytes) {
 
 void AppendJsonUtf8(std::string& out, std::string_view utf8) { AppendEscaped(out, utf8); }
 
+void AppendJsonPath(std::string& out, std::string_view bytes) {
+    out.push_back('"');
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t length = Utf8SequenceLength(bytes, i);
+        if (length == 0) {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            out += "\\udc";
+            out.push_back(kHexDigits[byte >> 4]);
+            out.push_back(kHexDigits[byte & 15]);
+            ++i;
+            continue;
+        }
+        AppendEscapedCharacters(out, bytes.substr(i, length));
+        i += length;
+    }
+    out.push_back('"');
+}
+
 void AppendJsonHex(std::string& out, std::string_view bytes) {
-    static const char kHex[] = "0123456789abcdef";
     out.reserve(out.size() + bytes.size() * 2 + 2);
     out.push_back('"');
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        out.push_back(kHex[byte >> 4]);
-        out.push_back(kHex[byte & 15]);
+        out.push_back(kHexDigits[byte >> 4]);
+        out.push_back(kHexDigits[byte & 15]);
     }
     out.push_back('"');
 }

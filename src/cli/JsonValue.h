@@ -23,6 +23,11 @@ std::string DemoTextToUtf8(std::string_view bytes);
 void AppendJsonText(std::string& out, std::string_view bytes);
 // A quoted JSON string of a text that is already UTF-8 (our own texts).
 void AppendJsonUtf8(std::string& out, std::string_view utf8);
+// A quoted JSON string of a file's path that opens that file: UTF-8 as it is,
+// and each byte that is no part of valid UTF-8 as the escape \udcXX (XX its
+// value), the convention by which Python and others carry such bytes in
+// texts, so two paths never print alike.
+void AppendJsonPath(std::string& out, std::string_view bytes);
 // A quoted lowercase hex string of every byte.
 void AppendJsonHex(std::string& out, std::string_view bytes);
 // A float32: shortest round-trip decimal, or "NaN" / "Infinity" / "-Infinity".

@@ -75,6 +75,11 @@ void TJsonWriter::Text(std::string_view bytes) {
     AppendJsonText(Out, bytes);
 }
 
+void TJsonWriter::Path(std::string_view bytes) {
+    BeforeValue();
+    AppendJsonPath(Out, bytes);
+}
+
 void TJsonWriter::Utf8(std::string_view utf8) {
     BeforeValue();
     AppendJsonUtf8(Out, utf8);

@@ -35,6 +35,8 @@ public:
     void Text(std::string_view bytes);
     // A text of our own, already UTF-8.
     void Utf8(std::string_view utf8);
+    // A file's path, so that it opens that file (see AppendJsonPath).
+    void Path(std::string_view bytes);
     // A raw byte buffer as lowercase hex.
     void Hex(std::string_view bytes);
 

@@ -94,7 +94,7 @@ void PrintJson(const std::vector<TLsRow>& rows, bool details, TOutputBuffer& out
         json.Key("size");
         json.Text(item.Row.SubItems[TDemoListRow::Size]);
         json.Key("path");
-        json.Text(item.Row.Path);
+        json.Path(item.Row.Path);
         if (details) {
             const TDemoRowDetails& d = item.Details;
             json.Key("hltv");

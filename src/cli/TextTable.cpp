@@ -1,5 +1,7 @@
 #include "cli/TextTable.h"
 
+#include "app/DisplayText.h"
+
 #include <algorithm>
 
 namespace orvalin::cli {
@@ -18,9 +20,7 @@ void TTextTable::AddColumn(std::string caption, TAlign align) {
 void TTextTable::AddRow(std::vector<std::string> cells) {
     cells.resize(Columns.size());
     for (std::string& cell : cells)
-        for (char& c : cell)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-                c = ' ';
+        cell = ReplaceControls(cell);
     Rows.push_back(std::move(cells));
 }
 

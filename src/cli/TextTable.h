@@ -13,7 +13,7 @@ public:
     enum class TAlign { Left, Right };
 
     void AddColumn(std::string caption, TAlign align = TAlign::Left);
-    // Cells are UTF-8; control characters are shown as blanks.
+    // Cells are UTF-8; control characters (C1 ones too) are shown as blanks.
     void AddRow(std::vector<std::string> cells);
     std::string Render() const;
 

@@ -9,13 +9,24 @@
 #include <sys/mman.h>
 #endif
 
-// Sanitizers watch each record on its own: give them the plain heap.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ORVALIN_PLAIN_RECORD_HEAP 1
+// Under the address sanitizer the blocks are poisoned but for the records
+// alive in them, so an access past a record or to a freed one is reported as
+// it would be on the plain heap. (The thread sanitizer sees the blocks'
+// atomic counts as they are.)
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVALIN_POISON_RECORDS 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define ORVALIN_PLAIN_RECORD_HEAP 1
+#if __has_feature(address_sanitizer)
+#define ORVALIN_POISON_RECORDS 1
 #endif
+#endif
+#ifdef ORVALIN_POISON_RECORDS
+#include <sanitizer/asan_interface.h>
+#define ORVALIN_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define ORVALIN_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define ORVALIN_POISON(address, size) ((void)(address), (void)(size))
+#define ORVALIN_UNPOISON(address, size) ((void)(address), (void)(size))
 #endif
 
 namespace orvalin {
@@ -24,7 +35,7 @@ namespace {
 
 constexpr size_t kBlockSize = kRecordHeapBlock; // one huge page where the system offers them
 constexpr size_t kAlign = 16;
-[[maybe_unused]] constexpr size_t kLargest = 4096; // bigger records take the plain heap
+constexpr size_t kLargest = 4096; // bigger records take the plain heap
 
 // The head of a block: the records still alive in it, plus one while it is the
 // block its thread cuts from. The last release frees the block.
@@ -39,6 +50,7 @@ void* AllocateBlockMemory() {
 }
 
 void FreeBlockMemory(void* memory) noexcept {
+    ORVALIN_UNPOISON(memory, kBlockSize);
     ::operator delete(memory, std::align_val_t{kBlockSize});
 }
 
@@ -60,20 +72,19 @@ struct TCursor {
 };
 thread_local TCursor Cursor;
 
-[[maybe_unused]] TBlock* NewBlock() {
+TBlock* NewBlock() {
     void* memory = AllocateBlockMemory();
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     ::madvise(memory, kBlockSize, MADV_HUGEPAGE); // a hint: fine if refused
 #endif
+    ORVALIN_POISON(static_cast<char*>(memory) + sizeof(TBlock), kBlockSize - sizeof(TBlock));
     return new (memory) TBlock;
 }
 
 } // namespace
 
 void* AllocateRecord(size_t size) {
-#ifdef ORVALIN_PLAIN_RECORD_HEAP
-    return ::operator new(size);
-#else
+    const size_t requested = size;
     size = (size + kAlign - 1) & ~(kAlign - 1);
     if (size > kLargest)
         return ::operator new(size);
@@ -88,25 +99,21 @@ void* AllocateRecord(size_t size) {
     cursor.Block->Live.fetch_add(1, std::memory_order_relaxed);
     void* record = reinterpret_cast<char*>(cursor.Block) + cursor.Used;
     cursor.Used += size;
+    ORVALIN_UNPOISON(record, requested); // the padding after it stays poisoned
     return record;
-#endif
 }
 
 void ReleaseRecord(void* record, size_t size) noexcept {
     if (!record)
         return;
-#ifdef ORVALIN_PLAIN_RECORD_HEAP
-    (void)size;
-    ::operator delete(record);
-#else
     size = (size + kAlign - 1) & ~(kAlign - 1);
     if (size > kLargest) {
         ::operator delete(record);
         return;
     }
+    ORVALIN_POISON(record, size); // a use after the release is reported
     const auto address = reinterpret_cast<uintptr_t>(record);
     Unreference(reinterpret_cast<TBlock*>(address & ~(uintptr_t{kBlockSize} - 1)));
-#endif
 }
 
 } // namespace orvalin

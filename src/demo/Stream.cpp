@@ -1,5 +1,7 @@
 #include "demo/Stream.h"
 
+#include "platform/RegularFile.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -51,7 +53,7 @@ TFileStream::~TFileStream() { Close(); }
 
 bool TFileStream::Open(const std::string& fileName) {
     Close();
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    std::FILE* file = OpenRegularFileForReading(fileName);
     if (!file)
         return false;
     std::setvbuf(file, nullptr, _IONBF, 0);

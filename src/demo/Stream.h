@@ -150,7 +150,8 @@ public:
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
 
-    // Opens the file read-only. Returns false when it cannot be opened.
+    // Opens the file read-only. Returns false when it cannot be opened or is
+    // no regular file (a folder, a FIFO: the open never waits).
     bool Open(const std::string& fileName);
     void Close();
     bool IsOpen() const { return File != nullptr; }

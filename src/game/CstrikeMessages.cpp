@@ -1,6 +1,7 @@
 #include "game/CstrikeMessages.h"
 
 #include "demo/DemoReader.h"
+#include "game/CstrikeRoundMessages.h"
 #include "game/DecoderSupport.h"
 
 namespace orvalin::cstrike {
@@ -29,7 +30,9 @@ const std::array<THLGameMessageDesc, 15> CstrikeMessages = {{
 
 std::unique_ptr<THLGameMessage> CreateCstrikeMessage(std::string_view name,
                                                      const THLDemoServerMessage& provisional) {
-    return CreateFromTable(CstrikeMessages, name, provisional);
+    if (auto message = CreateFromTable(CstrikeMessages, name, provisional))
+        return message;
+    return CreateCstrikeRoundMessage(name, provisional);
 }
 
 void gmsgHudText::ReadBody(TStream& body) {

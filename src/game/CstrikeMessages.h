@@ -149,7 +149,8 @@ public:
 extern const std::array<THLGameMessageDesc, 15> CstrikeMessages;
 
 // A new object of the first row whose name equals name exactly (Name set,
-// Offset and Id from the provisional message), or nullptr.
+// Offset and Id from the provisional message), then of CstrikeRoundMessages,
+// or nullptr.
 std::unique_ptr<THLGameMessage> CreateCstrikeMessage(std::string_view name,
                                                      const THLDemoServerMessage& provisional);
 

@@ -1,8 +1,10 @@
 #include "gui/DemoListView.h"
 
+#include "gui/CutOffToolTips.h"
 #include "gui/QtText.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 
 #include <algorithm>
 
@@ -29,6 +31,22 @@ public:
         const QByteArray b = other.data(TDemoListView::RawTextRole).toByteArray();
         return CompareDemoListTexts(View(a), View(b)) < 0;
     }
+};
+
+// Edits a name in place and reports what was typed instead of storing it:
+// the cell shows the new name only once the file has it.
+class TNameEditing : public TCutOffToolTips {
+public:
+    explicit TNameEditing(TDemoListView* list) : TCutOffToolTips(list), List(list) {}
+
+    void setModelData(QWidget* editor, QAbstractItemModel* /*model*/, const QModelIndex& index) const override
+    {
+        if (const auto* line = qobject_cast<QLineEdit*>(editor))
+            emit List->NameEdited(PathToQString(List->RowPath(index.row())), line->text());
+    }
+
+private:
+    TDemoListView* List;
 };
 
 constexpr Qt::Alignment kAlignment[TDemoListView::ColumnCount] = {
@@ -63,6 +81,8 @@ TDemoListView::TDemoListView(QWidget* parent)
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSectionResizeMode(HltvColumn, QHeaderView::Fixed);
     horizontalHeader()->setStretchLastSection(true);
+    setItemDelegate(new TCutOffToolTips(this));
+    setItemDelegateForColumn(NameColumn, new TNameEditing(this));
 }
 
 int TDemoListView::AppendRow(const TDemoListRow& data)
@@ -145,6 +165,21 @@ int TDemoListView::FindRowByPath(std::string_view path) const
         if (RowPath(row) == path)
             return row;
     return -1;
+}
+
+void TDemoListView::SetRowPath(int row, std::string_view path)
+{
+    if (QTableWidgetItem* cell = item(row, NameColumn))
+        cell->setData(PathRole, Bytes(path));
+}
+
+void TDemoListView::EditName(int row)
+{
+    QTableWidgetItem* cell = item(row, NameColumn);
+    if (!cell)
+        return;
+    setCurrentItem(cell);
+    editItem(cell);
 }
 
 void TDemoListView::SortByColumn(int column)

@@ -37,6 +37,15 @@ public:
     int FindRowByPath(std::string_view path) const;
     // Ascending by the column's displayed text; equal rows keep their order.
     void SortByColumn(int column);
+    // The row's file has a new path (renamed).
+    void SetRowPath(int row, std::string_view path);
+    // Opens the row's name for editing in place; the typed name is reported
+    // through NameEdited, the cell itself is left to the list's owner.
+    void EditName(int row);
+
+signals:
+    // The row of the file at path (the list may change before this is handled).
+    void NameEdited(const QString& path, const QString& name);
 
 private:
     QIcon Pictures[2];

@@ -1,5 +1,8 @@
 #include "gui/DetailsPages.h"
 
+#include "gui/MatchPage.h"
+#include "gui/ValueField.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -9,6 +12,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTableView>
 #include <QTreeWidget>
@@ -17,9 +21,12 @@
 namespace orvalin {
 namespace {
 
+// The lines of the "Mapcycle:" value; a longer cycle scrolls inside it.
+constexpr int kMapcycleLines = 4;
+
 // A group "Information" of caption/value pairs; the values can be selected
-// and copied.
-QWidget* InformationPage(const QStringList& captions, QLabel** values)
+// and copied. multiLine: the index of the value that shows several lines (-1: none).
+QWidget* InformationPage(const QStringList& captions, TValueField** values, int multiLine = -1)
 {
     auto* page = new QWidget;
     auto* group = new QGroupBox(QObject::tr("Information"), page);
@@ -27,17 +34,19 @@ QWidget* InformationPage(const QStringList& captions, QLabel** values)
     form->setLabelAlignment(Qt::AlignLeft);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     for (int i = 0; i < captions.size(); ++i) {
-        values[i] = new QLabel(group);
-        values[i]->setTextFormat(Qt::PlainText);
-        values[i]->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        values[i]->setMinimumWidth(1);
-        values[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        values[i] = new TValueField(i == multiLine ? kMapcycleLines : 1, group);
         form->addRow(captions[i], values[i]);
     }
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(group);
     layout->addStretch(1);
-    return page;
+    // A short tab scrolls rather than asking the window for room.
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroll;
 }
 
 QTreeWidget* ReadOnlyList(const QStringList& columns, QWidget* parent)
@@ -85,6 +94,8 @@ TDetailsPages::TDetailsPages(QWidget* parent)
     addTab(MakePlayers(), tr("Players"));
     addTab(MakeConsole(), tr("Console"));
     addTab(MakeMessages(), tr("Messages"));
+    Match = new TMatchPage;
+    addTab(Match, tr("Match"));
     addTab(MakeIrcBot(), tr("IRC Bot"));
     addTab(MakeErrors(), tr("Errors"));
     setCurrentIndex(ServerPage);
@@ -101,7 +112,7 @@ QWidget* TDetailsPages::MakeServer()
 {
     return InformationPage({tr("Name:"), tr("Maxclients:"), tr("Game:"), tr("Map:"), tr("HLTV:"),
                             tr("Mapcycle:")},
-                           Server);
+                           Server, sMapcycle);
 }
 
 QWidget* TDetailsPages::MakePlayers()

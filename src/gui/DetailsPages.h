@@ -1,6 +1,6 @@
 #pragma once
 // The tabs under the demo list: "General", "Server", "Players", "Console",
-// "Messages", "IRC Bot" and "Errors". Widgets only; TMainForm binds them to
+// "Messages", "Match", "IRC Bot" and "Errors". Widgets only; TMainForm binds them to
 // the presenter's view model.
 
 #include <QTabWidget>
@@ -15,18 +15,21 @@ class QTreeWidget;
 
 namespace orvalin {
 
+class TMatchPage;
+class TValueField;
+
 class TDetailsPages : public QTabWidget {
     Q_OBJECT
 public:
-    enum Page { GeneralPage, ServerPage, PlayersPage, ConsolePage, MessagesPage, IrcBotPage, ErrorsPage };
+    enum Page { GeneralPage, ServerPage, PlayersPage, ConsolePage, MessagesPage, MatchPage, IrcBotPage, ErrorsPage };
     enum GeneralValue { gName, gSize, gHalfLifeVersion, gNetworkVersion, gMap, gModification,
                         gDemoVersion, gDuration, GeneralValueCount };
     enum ServerValue { sName, sMaxclients, sGame, sMap, sHltv, sMapcycle, ServerValueCount };
 
     explicit TDetailsPages(QWidget* parent = nullptr);
 
-    QLabel* General[GeneralValueCount] = {};
-    QLabel* Server[ServerValueCount] = {};
+    TValueField* General[GeneralValueCount] = {};
+    TValueField* Server[ServerValueCount] = {}; // Mapcycle shows several lines
     QTreeWidget* lwSlots = nullptr;   // "#", "Name"
     QTreeWidget* lwDetails = nullptr; // "Key", "Value"
     QPlainTextEdit* mConsole = nullptr;
@@ -34,6 +37,7 @@ public:
     QComboBox* cbGmsgList = nullptr;  // the kind filter
     QPushButton* bExportChat = nullptr;
     QPlainTextEdit* mErrors = nullptr;
+    TMatchPage* Match = nullptr; // the "Match" tab
 
     // The inert "IRC Bot" tab.
     QComboBox* cbIrcWindow = nullptr;

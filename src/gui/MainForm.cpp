@@ -4,19 +4,25 @@
 #include "gui/DetailsPages.h"
 #include "gui/HandOverPump.h"
 #include "gui/MessageListModel.h"
-#include "gui/PlayOnEnter.h"
+#include "gui/PlayFromList.h"
+#include "gui/QtText.h"
 #include "gui/SearchThread.h"
+#include "gui/WindowFit.h"
 #include "gui/ShellTreeView.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvalin {
 namespace {
@@ -24,6 +30,8 @@ namespace {
 // The window's sizes, in pixels at 96 dots per inch.
 constexpr int kWindowWidth = 763;
 constexpr int kWindowHeight = 581;
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 32;
 constexpr int kBannerHeight = 36;
 constexpr int kFoldersWidth = 249;
 constexpr int kDemosHeight = 208;
@@ -71,9 +79,12 @@ TMainForm::~TMainForm()
     // A stopped scan may still be listing; it never waits for us, so this is short.
     if (Search)
         Search->Terminate();
+    if (Refresh)
+        Refresh->Terminate();
     for (auto& scan : StoppedScans)
         scan->Terminate();
     Search.reset();
+    Refresh.reset();
     StoppedScans.clear();
 }
 
@@ -82,6 +93,15 @@ int TMainForm::Scaled(int pixels) const
     const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
     const qreal dpi = shown ? shown->logicalDotsPerInch() : 96.0;
     return qRound(pixels * dpi / 96.0);
+}
+
+int TMainForm::SizeColumnWidth() const
+{
+    // The size of a 1 GiB demo fits, with the cell's margins and the grid line.
+    const QString widest = ToQString(FormatDemoSize(int64_t{1} << 30, QLocale().groupSeparator().toStdString()));
+    const int margin = ListView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView1) + 1;
+    const int needed = ListView1->fontMetrics().horizontalAdvance(widest) + 2 * margin + 2;
+    return std::max(Scaled(kColumnWidths[TDemoListView::SizeColumn]), needed);
 }
 
 void TMainForm::BuildLayout()
@@ -113,6 +133,7 @@ void TMainForm::BuildLayout()
     ListView1->setMinimumHeight(Scaled(kDemoListMinimum));
     for (int column = 0; column < 4; ++column)
         ListView1->setColumnWidth(column, Scaled(kColumnWidths[column]));
+    ListView1->setColumnWidth(TDemoListView::SizeColumn, SizeColumnWidth());
     ListView1->horizontalHeader()->setMinimumSectionSize(Scaled(20));
     Splitter2->addWidget(Captioned(tr("Demos:"), ListView1));
     PageControl1 = new TDetailsPages;
@@ -135,16 +156,23 @@ void TMainForm::BuildLayout()
     resize(Scaled(kWindowWidth), Scaled(kWindowHeight));
     Splitter1->setSizes({Scaled(kFoldersWidth), Scaled(kWindowWidth - kFoldersWidth - kSplitterSize)});
     Splitter2->setSizes({Scaled(kDemosHeight), Scaled(kWindowHeight - kDemosHeight - 120)});
-    if (const QScreen* shown = QGuiApplication::primaryScreen())
-        move(shown->availableGeometry().center() - rect().center());
+    if (const QScreen* shown = QGuiApplication::primaryScreen()) {
+        // The frame is not known before the window is shown: a title bar and borders.
+        const TWindowPlace place = FitWindowToScreen(size(), QSize(Scaled(kFrameWidth), Scaled(kFrameHeight)),
+                                                     shown->availableGeometry());
+        resize(place.Size);
+        move(place.FrameTopLeft);
+    }
 
     connect(ShellTreeView1, &TShellTreeView::FolderSelected, this,
             &TMainForm::ShellTreeView1FolderSelected);
     connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TMainForm::ListView1ColumnClick);
     connect(ListView1, &QTableWidget::itemSelectionChanged, this, &TMainForm::ListView1Change);
-    // Enter on a row plays it, as "&Play" would.
-    PlayOnEnter(ListView1, [this] {
+    // After the editor has closed: renaming re-sorts the list.
+    connect(ListView1, &TDemoListView::NameEdited, this, &TMainForm::ListView1Edited, Qt::QueuedConnection);
+    // A double-click or Enter on a row plays it, as "&Play" would.
+    PlayFromList(ListView1, [this] {
         DemoViewMenuPopup();
         if (Play1->isEnabled())
             Play1Click();

@@ -2,6 +2,7 @@
 // The Orvalin window: the folder tree, the demo list with its folder scan and
 // pop-up menu, and the details tabs bound to the presenter's view model.
 
+#include "app/DemoCellsMemory.h"
 #include "app/DemoDetailsPresenter.h"
 #include "app/DetailsViewModel.h"
 #include "app/Settings.h"
@@ -13,9 +14,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QAction;
+class QFileSystemWatcher;
+class QTimer;
 class QActionGroup;
 class QDialog;
 class QUrl;
@@ -49,6 +53,8 @@ struct TMainFormOptions {
     // Asks for the file to save to (proposed: a suggested path); an empty text when cancelled.
     std::function<QString(const QString& title, const QString& proposed, const QString& filter)>
         SaveFileName;
+    // Asks a yes/no question ("Move "a.dem" to the trash?"); true for yes.
+    std::function<bool(const QString& question)> Confirm;
 };
 
 class TMainForm : public QMainWindow {
@@ -76,12 +82,15 @@ public:
             *RemoveFadetoBlack1 = nullptr, *RemoveSaytext1 = nullptr, *RemoveTeamsay1 = nullptr,
             *ExtractChat1 = nullptr;
     QAction *Delete1 = nullptr, *Rename1 = nullptr, *Options2 = nullptr;
+    QAction* ScanforDemos1 = nullptr; // F5
     QActionGroup* SpeedGroup = nullptr;
 
     TOrvalinSettings Settings;
     int SortColumn = 0;
     TDetailsViewModel View;
     TDemoDetailsPresenter Presenter;
+    // What the readings of this run filled in the rows: a rescan shows it again.
+    TReadingsOfThisRun Readings;
 
     // The running scan, or none.
     TSearchThread* SearchThread() const { return Search.get(); }
@@ -104,11 +113,15 @@ public slots:
     void ListView1Change();
     void lwSlotsChange();
     void cbGmsgListChange(int entry);
-    void ScanforDemos1Click() {}
+    // F5: the listed folder is compared with the disk again.
+    void ScanforDemos1Click();
     void ListView1Insert() {}
-    void ListView1Edited() {}
-    void Delete1Click() {}
-    void Rename1Click() {}
+    // The name typed over a row's name: the file is renamed, or a message says why not.
+    void ListView1Edited(const QString& path, const QString& name);
+    // The selected demos go to the desktop's trash after a confirmation.
+    void Delete1Click();
+    // Edits the selected demo's name in place.
+    void Rename1Click();
     void ExtractChat1Click() {}
     // The Messages tab's "Export Chat...": writes the chat lines of the reading to a chosen file.
     void bExportChatClick();
@@ -140,6 +153,8 @@ public:
 signals:
     // The scan of the listed folder has ended and the list is sorted.
     void ScanFinished();
+    // A look at the listed folder after it changed has brought the list up to date.
+    void FolderRefreshed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -163,6 +178,16 @@ private:
     void AppendDemoRow(const TDemoFileEntry& file);
     void ScanDone();
     void ReapScans();
+    // Watching the listed folder: new, removed and grown demos update the list.
+    void WatchListedFolder();
+    void WatchListedFiles();
+    void StartFolderRefresh();
+    void FolderRefreshDone();
+    void RemoveDemoRow(int row);
+    // Stops the reading when it reads this file (before it is deleted or renamed).
+    void ReleaseDemoFile(const std::string& path);
+    // Takes a row's cells into Readings when the reading of its file filled them.
+    void RememberReading(const TSelectedDemoRow& selected);
 
     void OnViewChange(const TViewChangeNote& note);
     void ShowGeneral();
@@ -179,6 +204,8 @@ private:
     void LoadWindowState();
     void SaveWindowState();
     int Scaled(int pixels) const;
+    // Wide enough for "1,048,576KB".
+    int SizeColumnWidth() const;
 
     TMainFormOptions Options;
     std::unique_ptr<TRegistryStore> Store;
@@ -188,6 +215,16 @@ private:
     QString Folder;
     QString PendingSelection; // a dropped demo to select once its folder is listed
     QAction* SpeedChecked = nullptr;
+    // The stamp of every listed file, by path: what a new look at the folder compares with.
+    std::unordered_map<std::string, TDemoFileStamp> ListedStamps;
+    // The file whose reading fills the views, and its stamp when it was opened.
+    std::string ReadingPath;
+    std::optional<TDemoFileStamp> ReadingStamp;
+    QFileSystemWatcher* FolderWatch = nullptr;
+    QTimer* FolderSettle = nullptr; // a burst of changes makes one look at the folder
+    std::unique_ptr<TSearchThread> Refresh;
+    std::vector<TDemoFileEntry> RefreshFound;
+    bool RefreshAgain = false;
     bool Closed = false;
     bool Launching = false; // a game started by PlayDemo is waited for
 };

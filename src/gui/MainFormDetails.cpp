@@ -1,11 +1,16 @@
 #include "gui/MainForm.h"
 
+#include "gui/CutOffToolTips.h"
 #include "gui/DemoListView.h"
 #include "gui/DetailsPages.h"
+#include "gui/FollowEnd.h"
+#include "gui/MatchPage.h"
 #include "gui/MessageListModel.h"
 #include "gui/QtText.h"
+#include "gui/ValueField.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,9 +26,9 @@ namespace {
 
 constexpr int kMessageColumnWidths[3] = {100, 300, 69}; // "Type", "Message", "Time"
 
-void SetText(QLabel* label, const std::string& bytes)
+void SetText(TValueField* field, const std::string& bytes)
 {
-    label->setText(ToQString(bytes));
+    field->setText(ToQString(bytes));
 }
 
 // Appends lines to a text view, following the end only when the user is there.
@@ -58,6 +63,13 @@ void TMainForm::BindDetails()
     PageControl1->lwGmsgList->setModel(MessageList);
     for (int column = 0; column < 3; ++column)
         PageControl1->lwGmsgList->setColumnWidth(column, Scaled(kMessageColumnWidths[column]));
+    // "Message" takes what "Type" and "Time" leave of the tab's width.
+    PageControl1->lwGmsgList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    PageControl1->lwGmsgList->setItemDelegate(new TCutOffToolTips(PageControl1->lwGmsgList));
+    PageControl1->lwSlots->setItemDelegate(new TCutOffToolTips(PageControl1->lwSlots));
+    PageControl1->lwDetails->setItemDelegate(new TCutOffToolTips(PageControl1->lwDetails));
+    FollowTheEnd(PageControl1->lwGmsgList->verticalScrollBar());
+    PageControl1->Match->SetMatch(&View.Match);
     View.OnChange = [this](const TViewChangeNote& note) { OnViewChange(note); };
     connect(PageControl1->lwSlots, &QTreeWidget::currentItemChanged, this, &TMainForm::lwSlotsChange);
     connect(PageControl1->cbGmsgList, &QComboBox::activated, this, &TMainForm::cbGmsgListChange);
@@ -67,6 +79,9 @@ void TMainForm::BindDetails()
 void TMainForm::ListView1Change()
 {
     const int row = ListView1->SelectedRow();
+    // Their keys work while a demo is selected.
+    Delete1->setEnabled(row >= 0);
+    Rename1->setEnabled(row >= 0);
     if (row < 0) {
         Presenter.SetSelectedRow(std::nullopt);
         return;
@@ -79,10 +94,22 @@ void TMainForm::ListView1Change()
     const THLDemoFile* file = Presenter.DemoFile();
     if (exists && file && file->FileName != selected.Row.Path)
         StopDemoReading();
+    const std::string path = selected.Row.Path;
     Presenter.SetSelectedRow(std::move(selected));
     Presenter.NotCompleteDemoRead = Settings.NotCompleteDemoRead;
     try {
-        Presenter.ListView1Change(View.SelectedRow->Row, TItemChange::State);
+        const std::optional<TDemoFileStamp> stamp = ReadDemoFileStamp(path);
+        // The demo read last is read again only when its file changed since
+        // (the game wrote more into it, or a new file took its name).
+        bool started = false;
+        if (file && file->FileName == path && ReadingPath == path && stamp != ReadingStamp)
+            started = Presenter.ReadAgain();
+        else
+            started = Presenter.ListView1Change(View.SelectedRow->Row, TItemChange::State);
+        if (started) {
+            ReadingPath = path;
+            ReadingStamp = stamp;
+        }
     } catch (const std::exception& failure) {
         ShowMessage(ToQString(failure.what()));
     }
@@ -124,6 +151,7 @@ void TMainForm::OnViewChange(const TViewChangeNote& note)
     case TDetailsView::Errors: ShowErrors(note); break;
     case TDetailsView::SelectedRow: ShowSelectedRow(); break;
     case TDetailsView::Progress: StatusPanels[1]->setText(ToQString(View.Progress)); break;
+    case TDetailsView::Match: PageControl1->Match->MatchChanged(); break;
     }
 }
 
@@ -215,6 +243,13 @@ void TMainForm::ShowSelectedRow()
     for (int cell = TDemoListRow::Hltv; cell < TDemoListRow::CellCount; ++cell)
         ListView1->SetCell(row, TDemoListView::SizeColumn + cell, selected.Row.SubItems[cell]);
     ListView1->SetPicture(row, selected.Picture);
+    RememberReading(selected);
+}
+
+void TMainForm::RememberReading(const TSelectedDemoRow& selected)
+{
+    if (ReadingStamp && selected.Row.Path == ReadingPath)
+        Readings.Remember(ReadingPath, *ReadingStamp, CellsOfRow(selected.Row, selected.Picture));
 }
 
 } // namespace orvalin

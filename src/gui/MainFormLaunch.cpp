@@ -3,7 +3,9 @@
 
 #include "gui/MainForm.h"
 
+#include "app/DemoGameDir.h"
 #include "app/LaunchPlan.h"
+#include "app/SettingsGameSearch.h"
 #include "gui/DemoListView.h"
 #include "gui/QtText.h"
 #include "gui/SearchThread.h"
@@ -62,6 +64,13 @@ void TMainForm::PlayDemo(const std::string& modeCommand)
     if (row < 0)
         return;
     const TLaunchRow selected{ListView1->RowPath(row), ListView1->CellBytes(row, TDemoListView::GameColumn)};
+#ifndef _WIN32
+    // No game chosen yet: the Steam installation that plays the demo's modification.
+    if (Settings.GamePath.empty()) {
+        const std::string game = selected.Game.empty() ? ReadDemoGameDir(selected.FullPath) : selected.Game;
+        Settings.GamePath = FindSteamHalfLife(Options.Environment.Home, game);
+    }
+#endif
     const TLaunchPlan plan = PlanLaunch(Settings, selected, modeCommand);
     if (!plan.Error.empty()) {
         ShowMessage(ToQString(plan.Error));

@@ -93,6 +93,17 @@ void TMainForm::BuildDemoViewMenu()
     Rename1 = DemoViewMenu->addAction(tr("Rename"), this, &TMainForm::Rename1Click);
     Delete1->setEnabled(false);
     Rename1->setEnabled(false);
+    // The keys act while the list has the focus (F2 in the folder tree renames a folder).
+    Delete1->setShortcut(QKeySequence::Delete);
+    Rename1->setShortcut(Qt::Key_F2);
+    for (QAction* item : {Delete1, Rename1}) {
+        item->setShortcutContext(Qt::WidgetShortcut);
+        ListView1->addAction(item);
+    }
+    ScanforDemos1 = new QAction(tr("Scan for Demos"), this);
+    ScanforDemos1->setShortcut(QKeySequence::Refresh);
+    connect(ScanforDemos1, &QAction::triggered, this, &TMainForm::ScanforDemos1Click);
+    addAction(ScanforDemos1);
     DemoViewMenu->addSeparator();
     Options2 = DemoViewMenu->addAction(tr("&Options..."), this, &TMainForm::Options2Click);
 
@@ -115,6 +126,8 @@ void TMainForm::DemoViewMenuPopup()
 {
     Play1->setEnabled(false);
     Playextra1->setEnabled(false);
+    Delete1->setEnabled(false);
+    Rename1->setEnabled(false);
     Custom1->setText(tr("&Custom (%1) ...").arg(Settings.DemoSpeed));
     SetFPS1->setText(tr("&Set Startmovie FPS (%1) ...").arg(Settings.MovieFPS));
     const int row = ListView1->SelectedRow();
@@ -124,6 +137,8 @@ void TMainForm::DemoViewMenuPopup()
     if (std::filesystem::is_regular_file(ListView1->RowPath(row), error)) {
         Play1->setEnabled(true);
         Playextra1->setEnabled(true);
+        Delete1->setEnabled(true);
+        Rename1->setEnabled(true);
     }
 }
 

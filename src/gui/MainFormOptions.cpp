@@ -41,8 +41,19 @@ void TMainForm::Options1Click()
         ShowMessage(ToQString(failure.what()));
         return;
     }
+    const bool partial = Settings.NotCompleteDemoRead;
+    const bool full = Settings.FullDecoding;
     form.StorePreferences(Settings);
     ApplyReadingPreferences();
+    // The demo on screen was read with the old preferences: show it as they say now.
+    if (Settings.NotCompleteDemoRead != partial || Settings.FullDecoding != full) {
+        try {
+            if (Presenter.ReadAgain() && Presenter.DemoFile()->FileName == ReadingPath)
+                ReadingStamp = ReadDemoFileStamp(ReadingPath);
+        } catch (const std::exception& failure) {
+            ShowMessage(ToQString(failure.what()));
+        }
+    }
     Settings.LastDirectory = PathFromQString(ShellTreeView1->SelectedFolder());
     try {
         SaveSettings(Settings, *Store);

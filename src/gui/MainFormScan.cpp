@@ -23,7 +23,9 @@ void TMainForm::ShellTreeView1FolderSelected(const QString& path)
     }
     ReapScans();
     ListView1->setRowCount(0);
+    ListedStamps.clear();
     Folder = path;
+    WatchListedFolder();
 
     Search = std::make_unique<TSearchThread>(
         [this](const TDemoFileEntry& file) { AppendDemoRow(file); }, [this] { ScanDone(); });
@@ -36,12 +38,20 @@ void TMainForm::AppendDemoRow(const TDemoFileEntry& file)
     const std::string separator = QLocale().groupSeparator().toStdString();
     TDemoListRow row = MakeDemoListRow(file, separator);
     row.Path = file.Path;
-    ListView1->AppendRow(row);
+    // A demo read earlier in this run, unchanged since, shows what was read.
+    const std::optional<TDemoRowCells> cells = Readings.Find(file.Path, StampOf(file));
+    if (cells)
+        PutCellsInRow(*cells, row);
+    const int index = ListView1->AppendRow(row);
+    if (cells)
+        ListView1->SetPicture(index, cells->Picture);
+    ListedStamps[file.Path] = StampOf(file);
 }
 
 void TMainForm::ScanDone()
 {
     ListView1->SortByColumn(SortColumn);
+    WatchListedFiles();
     if (!PendingSelection.isEmpty()) {
         const int row = ListView1->FindRowByPath(PathFromQString(PendingSelection));
         PendingSelection.clear();

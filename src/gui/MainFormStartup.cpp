@@ -101,11 +101,15 @@ void TMainForm::FormCreate()
 
     QString start;
     if (!Options.Arguments.isEmpty()) {
-        // The file itself is not selected, and a missing one sets nothing.
-        const QFileInfo demo(Options.Arguments.first());
-        if (!demo.isFile())
+        // A folder opens itself; a file opens its folder (the file itself is
+        // not selected); a missing one sets nothing.
+        const QFileInfo given(Options.Arguments.first());
+        if (given.isDir())
+            start = QDir::cleanPath(given.absoluteFilePath());
+        else if (given.isFile())
+            start = given.absolutePath();
+        else
             return;
-        start = demo.absolutePath();
     } else if (!Settings.LastDirectory.empty()) {
         start = PathToQString(Settings.LastDirectory);
     } else {
@@ -151,6 +155,9 @@ void TMainForm::LoadWindowState()
     for (int column = 0; column < columns.size() && column < TDemoListView::ServerColumn; ++column)
         if (column != TDemoListView::HltvColumn)
             ListView1->setColumnWidth(column, columns[column]);
+    // A width stored by an older version may cut sizes off.
+    if (ListView1->columnWidth(TDemoListView::SizeColumn) < SizeColumnWidth())
+        ListView1->setColumnWidth(TDemoListView::SizeColumn, SizeColumnWidth());
     const QList<int> messages = SplitWidths(ReadSettingsString(*Store, kMessageColumnWidths));
     for (int column = 0; column < messages.size() && column < 3; ++column)
         PageControl1->lwGmsgList->setColumnWidth(column, messages[column]);

@@ -1,6 +1,7 @@
 #include "gui/OptionsForm.h"
 
 #include "app/LaunchPlan.h"
+#include "gui/BlankWrappedText.h"
 #include "gui/QtText.h"
 #include "platform/EPInfoExe.h"
 #include "platform/PathParts.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -139,7 +139,7 @@ QWidget* TOptionsForm::MakeGameTab()
     auto* addLabel = new QLabel(tr("Additional:"), parameters);
     iAddParameters = new QLineEdit(parameters);
     addLabel->setBuddy(iAddParameters);
-    oCmdLine = new QPlainTextEdit(parameters);
+    oCmdLine = new TBlankWrappedText(parameters);
     oCmdLine->setReadOnly(true);
     oCmdLine->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette face = oCmdLine->palette();
@@ -196,6 +196,11 @@ void TOptionsForm::Fill(const TOrvalinSettings& settings, bool associated)
     cbFullDecoding->setChecked(settings.FullDecoding);
 }
 
+QString TOptionsForm::GamePathText() const
+{
+    return PathToQString(JoinFolderAndName(PathFromQString(iDir->text()), PathFromQString(iFile->text())));
+}
+
 QString TOptionsForm::CheckedParameters() const
 {
     QString text;
@@ -207,8 +212,7 @@ QString TOptionsForm::CheckedParameters() const
 
 void TOptionsForm::StoreInto(TOrvalinSettings& settings) const
 {
-    // No separator is added: the folder text is taken as it stands.
-    settings.GamePath = PathFromQString(iDir->text() + iFile->text());
+    settings.GamePath = PathFromQString(GamePathText());
     settings.CmdLineParameters = FromQString(CheckedParameters());
     settings.CmdLineParametersAdd = FromQString(iAddParameters->text());
     settings.AssocWithFiles = cb0->isChecked();
@@ -231,20 +235,20 @@ void TOptionsForm::updateCmdLine()
         if (iParameters->item(row)->checkState() == Qt::Checked)
             line += ' ' + iParameters->item(row)->text();
     line += ' ' + ToQString(TrimBlanks(FromQString(iAddParameters->text())));
-    oCmdLine->setPlainText(line);
+    oCmdLine->SetLine(line);
 }
 
 void TOptionsForm::updateVersionInfo()
 {
     TEPInfoExe info;
-    info.ExeName = PathFromQString(iDir->text() + iFile->text());
+    info.ExeName = PathFromQString(GamePathText());
     info.ReadVersionInfo();
     lHLVersion->setText(tr("Version: ") + ToQString(info.FileVersion()));
 }
 
 void TOptionsForm::bBrowseClick()
 {
-    const QString chosen = RunFileDialog(iDir->text() + iFile->text());
+    const QString chosen = RunFileDialog(GamePathText());
     if (chosen.isEmpty())
         return;
     const std::string path = PathFromQString(chosen);

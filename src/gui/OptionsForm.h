@@ -14,11 +14,12 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
 namespace orvalin {
+
+class TBlankWrappedText;
 
 class TOptionsForm : public QDialog {
     Q_OBJECT
@@ -39,7 +40,7 @@ public:
     QLabel* lHLVersion = nullptr;
     QListWidget* iParameters = nullptr;
     QLineEdit* iAddParameters = nullptr;
-    QPlainTextEdit* oCmdLine = nullptr;
+    TBlankWrappedText* oCmdLine = nullptr; // the preview, wrapped at blanks
     QCheckBox* cb0 = nullptr; // "Associate with .dem Files?"
     QCheckBox* cb1 = nullptr; // "Close on Play?"
     QCheckBox* cb2 = nullptr; // "Right-Click Context Menu in Explorer?" (shown only)
@@ -65,6 +66,8 @@ public:
 
     // The captions of the checked items, each followed by one blank.
     QString CheckedParameters() const;
+    // The game executable of iDir and iFile, with one separator between them.
+    QString GamePathText() const;
 
 public slots:
     void updateCmdLine();

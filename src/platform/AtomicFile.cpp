@@ -1,6 +1,8 @@
 #ifndef _WIN32
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -114,6 +116,43 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view tex
     }
     SyncFolder(folder);
     return true;
+}
+
+bool ReplaceFileContents(const std::filesystem::path& file, std::string_view text,
+                         std::string& error, unsigned newFileMode) {
+    // Follow the links one by one: a dangling one names the file to make.
+    std::filesystem::path target = file;
+    for (int depth = 0; depth < 40; ++depth) {
+        std::error_code notLink;
+        if (!std::filesystem::is_symlink(target, notLink))
+            break;
+        const auto next = std::filesystem::read_symlink(target, notLink);
+        if (notLink)
+            break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    struct stat info {};
+    const unsigned mode =
+        ::stat(target.c_str(), &info) == 0 ? static_cast<unsigned>(info.st_mode & 07777) : newFileMode;
+    return WriteFileAtomically(target, text, error, mode);
+}
+
+void RemoveStaleTemporaries(const std::filesystem::path& file) {
+    // The names mkostemp gives: ".<name>." and six letters or digits.
+    const std::string prefix = "." + file.filename().string() + ".";
+    const auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix))
+            continue;
+        const bool random = std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
+                                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+        std::error_code ignored;
+        if (random && it->is_regular_file(ignored))
+            std::filesystem::remove(it->path(), ignored);
+    }
 }
 
 bool RemoveFile(const std::filesystem::path& file, std::string& error) {

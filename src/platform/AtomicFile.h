@@ -21,6 +21,19 @@ TFileReadResult ReadWholeFile(const std::filesystem::path& file, std::string& te
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view text,
                          std::string& error, unsigned mode = 0644);
 
+// Removes the temporary files that WriteFileAtomically made for this file and
+// a crash left behind. Only for a file whose every writer holds one lock, and
+// while holding it: then no temporary of a write in progress can be there.
+#ifndef _WIN32
+void RemoveStaleTemporaries(const std::filesystem::path& file);
+
+// WriteFileAtomically for a file the user may have set up: a link in its
+// place is followed and its target replaced, and an existing file keeps its
+// mode (a new one gets newFileMode).
+bool ReplaceFileContents(const std::filesystem::path& file, std::string_view text,
+                         std::string& error, unsigned newFileMode = 0644);
+#endif
+
 // Removes a file; a missing one is fine.
 bool RemoveFile(const std::filesystem::path& file, std::string& error);
 

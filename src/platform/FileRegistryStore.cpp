@@ -77,6 +77,21 @@ std::vector<std::string> TFileRegistryStore::TakeNotices() {
     return std::exchange(Notices, {});
 }
 
+std::optional<std::string> TFileRegistryStore::KeepCopyAside(TRegistryRoot root) {
+    TRootFile& state = State(root);
+    std::optional<TFileLock> lock;
+    if (!state.UpdateLock)
+        lock.emplace(state.File.string() + ".lock");
+    std::string text, error;
+    if (ReadWholeFile(state.File, text, error) != TFileReadResult::Ok)
+        return std::nullopt; // nothing there to lose
+    const auto aside = AsideName(state.File);
+    if (!WriteFileAtomically(aside, text, error, 0600))
+        return "A copy of the settings file '" + state.File.string() +
+               "' could not be kept (" + error + ").";
+    return "The settings file as it was is kept as '" + aside.string() + "'.";
+}
+
 // Brings the keys up to date with the file on the disk. A file that does not
 // parse is moved aside (under the lock, so no writer races with it) and the
 // root starts empty.
@@ -156,6 +171,8 @@ TFileRegistryStore::TRootFile& TFileRegistryStore::Current(TRegistryRoot root, b
 }
 
 bool TFileRegistryStore::Save(TRootFile& state) {
+    // Every save holds the lock: temporaries seen now are a crashed save's.
+    RemoveStaleTemporaries(state.File);
     if (!WriteFileAtomically(state.File, doc::FormatKeys(state.Keys), Error, 0600)) {
         std::cerr << "orvalin: cannot save the settings: " << Error << "\n";
         state.Known = false; // what is on the disk is the truth again

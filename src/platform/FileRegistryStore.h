@@ -27,6 +27,7 @@ public:
     bool BeginUpdate(TRegistryRoot root) override;
     bool EndUpdate(TRegistryRoot root) override;
     std::vector<std::string> TakeNotices() override;
+    std::optional<std::string> KeepCopyAside(TRegistryRoot root) override;
 
     std::filesystem::path FileOf(TRegistryRoot root) const;
     // Why the last change failed.

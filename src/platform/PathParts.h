@@ -1,6 +1,7 @@
 #pragma once
 // The folder and file-name parts of a path, split at its last separator: the
-// folder part keeps that separator, so folder + name gives the path again.
+// folder part keeps that separator, so folder + name gives the path again;
+// and the join of a folder and a name.
 
 #include <string>
 #include <string_view>
@@ -25,6 +26,15 @@ inline std::string FolderPart(std::string_view path) {
 inline std::string FileNamePart(std::string_view path) {
     const size_t last = path.find_last_of(PathSeparators);
     return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
+}
+
+// The folder and the file name with one separator between them: a folder
+// typed without its trailing separator gets one. An empty folder gives the name.
+inline std::string JoinFolderAndName(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (!path.empty() && PathSeparators.find(path.back()) == std::string_view::npos)
+        path += PathSeparator;
+    return path.append(name);
 }
 
 } // namespace orvalin

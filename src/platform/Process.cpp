@@ -35,7 +35,10 @@ bool CreateGameProcess(const TProcessStart& start, PROCESS_INFORMATION& info, st
     startup.wShowWindow = SW_SHOWNORMAL;
     std::string line = start.CommandLine; // the system may write into it
     const char* folder = start.WorkingFolder.empty() ? nullptr : start.WorkingFolder.c_str();
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
+    // Named apart from the line: an unquoted "C:\Program Files\..." at its
+    // start could otherwise start "C:\Program.exe".
+    const char* program = start.Program.empty() ? nullptr : start.Program.c_str();
+    if (!CreateProcessA(program, line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
                         nullptr, folder, &startup, &info)) {
         errorText = SystemText(static_cast<int>(GetLastError()));
         return false;

@@ -17,8 +17,9 @@ struct TProcessStart {
     std::vector<std::string> Arguments;
     // Empty: the caller's current folder.
     std::string WorkingFolder;
-    // Windows only: the whole command line, handed to the system unchanged
-    // (the system takes the program from its start); Program and Arguments
+    // Windows only: the whole command line, handed to the system unchanged,
+    // with Program as the file to run (so blanks in an unquoted program name
+    // at the line's start cannot make the system run another file); Arguments
     // are not used there.
     std::string CommandLine;
 };

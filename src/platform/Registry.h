@@ -62,6 +62,9 @@ public:
     // Problems met on the way that the user must hear of (a store file set
     // aside); each is handed out once.
     virtual std::vector<std::string> TakeNotices() { return {}; }
+    // Keeps a copy of what the root holds now beside it, before values the
+    // program could not read are saved over; the text tells the user where.
+    virtual std::optional<std::string> KeepCopyAside(TRegistryRoot) { return std::nullopt; }
 };
 
 // The registry access the settings and the association use: choose a root,

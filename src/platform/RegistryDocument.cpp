@@ -132,9 +132,20 @@ bool DeleteKey(json& keys, const std::string& path) {
 }
 
 json ParseKeys(const std::string& text) {
+    // The document, "keys" and each key are the only objects the store writes:
+    // a deeper one is no store of ours, and stops the parse at once (a file
+    // nested a million levels deep would otherwise be built, copied and
+    // rewritten whole, recursively).
+    const json::parser_callback_t shallow = [](int depth, json::parse_event_t event, json&) {
+        if ((event == json::parse_event_t::object_start ||
+             event == json::parse_event_t::array_start) &&
+            depth >= 3)
+            throw std::runtime_error("nested deeper than a settings file ever is");
+        return true;
+    };
     json document;
     try {
-        document = json::parse(text);
+        document = json::parse(text, shallow);
     } catch (const json::parse_error& e) {
         throw std::runtime_error(e.what());
     }

@@ -117,11 +117,39 @@ TEST_F(ClassesAssociationTest, UnregisteringLeavesAForeignAssociationAlone) {
     EXPECT_EQ(Store.ChangeCount(TRegistryRoot::ClassesRoot), before);
 }
 
-TEST_F(ClassesAssociationTest, RegisteringTakesTheExtensionOverAndStopsWhenItCannot) {
-    SetDefault(Store, "\\.dem", "OtherPlayer");
+// Other programs use .dem too: unasked (the first start) the program only
+// becomes a handler; asked, it takes the default and gives it back at removal.
+TEST_F(ClassesAssociationTest, TheDefaultIsTakenOnlyWhenAskedAndGivenBackAtRemoval) {
+    const auto handler = [&](TRegistryStore& store) {
+        return store.ReadValue(TRegistryRoot::ClassesRoot, ".dem\\OpenWithProgids", "Orvalin");
+    };
+    SetDefault(Store, "\\.dem", "QuakeDemo");
+    RegisterDemoFileType(Store, Env, TTakeDefault::WhereNone);
+    EXPECT_EQ(Default(Store, "\\.dem"), "QuakeDemo");
+    EXPECT_EQ(Default(Store, "\\Orvalin\\shell\\open\\command"), "\"/opt/orvalin/orvalin\" %1");
+    EXPECT_EQ(handler(Store), TRegistryValue::OfString(""));
+    EXPECT_FALSE(IsDemoFileTypeRegistered(Store, Env));
+    UnregisterDemoFileType(Store, Env);
+    EXPECT_EQ(Default(Store, "\\.dem"), "QuakeDemo");
+    EXPECT_FALSE(handler(Store));
+
     RegisterDemoFileType(Store, Env);
     EXPECT_EQ(Default(Store, "\\.dem"), "Orvalin");
+    EXPECT_TRUE(IsDemoFileTypeRegistered(Store, Env));
+    UnregisterDemoFileType(Store, Env);
+    EXPECT_EQ(Default(Store, "\\.dem"), "QuakeDemo");
+    EXPECT_EQ(Default(Store, "\\Orvalin"), "<no key>");
+    EXPECT_FALSE(handler(Store));
 
+    // Where no program is the default, the first start takes it.
+    TMemoryRegistryStore fresh;
+    RegisterDemoFileType(fresh, Env, TTakeDefault::WhereNone);
+    EXPECT_TRUE(IsDemoFileTypeRegistered(fresh, Env));
+    UnregisterDemoFileType(fresh, Env);
+    EXPECT_EQ(Default(fresh, "\\.dem"), "<no value>");
+}
+
+TEST_F(ClassesAssociationTest, RegisteringStopsWhenTheDefaultCannotBeTaken) {
     TMemoryRegistryStore refusing;
     SetDefault(refusing, "\\.dem", "OtherPlayer");
     refusing.SetReadOnly(true);
@@ -160,14 +188,29 @@ TEST(MimeAppsListTest, SetsOurDefaultAndTakesOnlyOurEntriesOutAgain) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const auto registered = MimeAppsWithDefault(c.Before, mime, "orvalin.desktop");
+        const auto registered = MimeAppsWithDefault(c.Before, mime, "orvalin.desktop", true);
         EXPECT_EQ(registered, c.Registered);
         EXPECT_TRUE(MimeAppsDefaultIs(registered, mime, "orvalin.desktop"));
-        EXPECT_EQ(MimeAppsWithDefault(registered, mime, "orvalin.desktop"), registered);
+        EXPECT_EQ(MimeAppsWithDefault(registered, mime, "orvalin.desktop", true), registered);
         const auto removed = MimeAppsWithout(registered, mime, "orvalin.desktop");
         EXPECT_FALSE(MimeAppsDefaultIs(removed, mime, "orvalin.desktop"));
         EXPECT_EQ(removed.find("orvalin"), std::string::npos) << removed;
     }
+    // Unasked, another default stays first and we are only added as a handler.
+    const std::string chosen = "[Default Applications]\napplication/x-hl-demo=other.desktop;\n\n"
+                               "[Added Associations]\napplication/x-hl-demo=other.desktop;\n";
+    EXPECT_EQ(MimeAppsWithDefault(chosen, mime, "orvalin.desktop", false),
+              "[Default Applications]\napplication/x-hl-demo=other.desktop;\n\n"
+              "[Added Associations]\napplication/x-hl-demo=other.desktop;orvalin.desktop;\n");
+    // Asked, we go first and the other program gets the type back at removal.
+    const auto taken = MimeAppsWithDefault(chosen, mime, "orvalin.desktop", true);
+    EXPECT_TRUE(MimeAppsDefaultIs(taken, mime, "orvalin.desktop"));
+    EXPECT_EQ(MimeAppsWithout(taken, mime, "orvalin.desktop"), chosen);
+    // Sections that were empty before stay; those that only our entry filled go.
+    const std::string emptySections = "[Removed Associations]\n";
+    EXPECT_EQ(MimeAppsWithout(MimeAppsWithDefault(emptySections, mime, "orvalin.desktop", true), mime,
+                              "orvalin.desktop"),
+              emptySections);
     // Another default for the type is kept, and we are not it.
     const std::string other =
         "[Default Applications]\napplication/x-hl-demo=other.desktop;orvalin.desktop;\n";
@@ -267,6 +310,38 @@ TEST_F(DesktopAssociationTest, RoundTripLeavesTheDesktopAsItWas) {
     if (auto answer = XdgMime("query default application/x-hl-demo")) {
         EXPECT_EQ(*answer, "");
     }
+}
+
+// The user's mimeapps.list may be a link into their dotfiles, and private.
+TEST_F(DesktopAssociationTest, TheListKeepsItsLinkItsModeAndAnotherProgramsDefault) {
+    const std::string original = "[Default Applications]\napplication/x-hl-demo=other.desktop;\n\n"
+                                 "[Removed Associations]\n\n"
+                                 "[Added Associations]\ntext/plain=gedit.desktop;\n";
+    const auto real = Home.path() / "dotfiles" / "mimeapps.list";
+    WriteText(real, original);
+    std::filesystem::permissions(real, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_directories(Env.ConfigHome);
+    std::filesystem::create_symlink("../dotfiles/mimeapps.list", Env.ConfigHome / "mimeapps.list");
+    const auto unchangedFile = [&] {
+        EXPECT_TRUE(std::filesystem::is_symlink(Env.ConfigHome / "mimeapps.list"));
+        EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    };
+    TFileRegistryStore store(Env.SettingsFolder());
+
+    RegisterDemoFileType(store, Env, TTakeDefault::WhereNone); // the first start
+    unchangedFile();
+    EXPECT_FALSE(IsDemoFileTypeRegistered(store, Env));
+    EXPECT_NE(ReadText(real).find("application/x-hl-demo=other.desktop;\n"), std::string::npos);
+    EXPECT_NE(ReadText(real).find("application/x-hl-demo=orvalin.desktop;\n"), std::string::npos);
+
+    RegisterDemoFileType(store, Env); // the option checked in the dialog
+    unchangedFile();
+    EXPECT_TRUE(IsDemoFileTypeRegistered(store, Env));
+
+    UnregisterDemoFileType(store, Env);
+    unchangedFile();
+    EXPECT_EQ(ReadText(real), original);
 }
 
 TEST_F(DesktopAssociationTest, RegisteringAgainRewritesNoDesktopFile) {

@@ -119,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Each text on its own: a UTF-8 name beside a Windows-1252 text.
         TFormatCase{"utf8_kept", {"00:00:07", "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd", "\xe9t\xe9"},
                     "00:00:07\t\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\t\xc3\xa9t\xc3\xa9"},
-        TFormatCase{"unassigned_1252", {"00:00:07", "a", "\x81"}, "00:00:07\ta\t\xc2\x81"},
+        // A byte Windows-1252 leaves unassigned is a C1 control: left out like the others.
+        TFormatCase{"unassigned_1252", {"00:00:07", "a", "x\x81y"}, "00:00:07\ta\txy"},
+        TFormatCase{"c1_and_delete", {"00:00:07", "a\x7f", "x\xc2\x9by"}, "00:00:07\ta\txy"},
         TFormatCase{"colour_codes_and_breaks",
                     {"01:00:00", "\x03" "Ann\t", "\x02" "Ann: one\r\ntwo\tthree\n\n"},
                     "01:00:00\tAnn \tAnn: one  two three"},

@@ -202,18 +202,21 @@ TEST_F(DetailsPresenterTest, HeaderFillsGeneralAndTheGameCell) {
     EXPECT_THAT(Model.FilterEntries, ElementsAre("All"));
 }
 
-TEST_F(DetailsPresenterTest, HeaderWithoutSelectedRowKeepsNameAndSize) {
+TEST_F(DetailsPresenterTest, NameAndSizeAreTheSelectedRowsFromTheReadStartOn) {
     SelectRow("first.dem");
     ReadStart();
+    // Known before anything is read: a demo that fails at once still shows them.
+    EXPECT_EQ(Model.General.Name, "first.dem");
+    EXPECT_EQ(Model.General.Size, "  1KB");
     Header("valve");
     Presenter.SetSelectedRow(std::nullopt);
     ReadStart();
     Header("valve");
-    EXPECT_EQ(Model.General.Name, "first.dem");
-    EXPECT_EQ(Model.General.Size, "  1KB");
+    EXPECT_EQ(Model.General.Name, "");
+    EXPECT_EQ(Model.General.Size, "");
 }
 
-TEST_F(DetailsPresenterTest, DurationComesFromPlaybackInAnyCaseAndIsKeptWhenAbsent) {
+TEST_F(DetailsPresenterTest, DurationComesFromPlayback) {
     ReadStart();
     Entry("LOADING", 10.0f);
     EXPECT_EQ(Model.General.Duration, "");
@@ -225,13 +228,14 @@ TEST_F(DetailsPresenterTest, DurationComesFromPlaybackInAnyCaseAndIsKeptWhenAbse
     Header("valve");
     Entry("LOADING", 1.0f);
     Entry("playbacks", 5.0f);
-    EXPECT_EQ(Model.General.Duration, "00:01:01");
+    EXPECT_EQ(Model.General.Duration, "");
 }
 
-TEST_F(DetailsPresenterTest, GeneralAndServerKeepThePreviousDemoUntilOverwritten) {
-    SelectRow();
+TEST_F(DetailsPresenterTest, ANewReadingShowsNothingOfThePreviousDemo) {
+    SelectRow("good.dem");
     ReadStart();
     Header("cstrike", "de_dust");
+    Entry("Playback", 61.0f);
     auto& info = Make<THLDemoServerMessage_11>(11, "serverinfo");
     info.HostName = "Old server";
     info.MaxPlayers = 32;
@@ -239,6 +243,8 @@ TEST_F(DetailsPresenterTest, GeneralAndServerKeepThePreviousDemoUntilOverwritten
     info.MapFileName = "maps/de_dust.bsp";
     info.MapCycle = "de_dust\nde_nuke";
     Presenter.DemoServerInfo(info, Stop);
+    Presenter.DemoReadFinish();
+    Model.Progress = "100%";
     EXPECT_EQ(Model.Server.Name, "Old server");
     EXPECT_EQ(Model.Server.Maxclients, "32");
     EXPECT_EQ(Model.Server.Game, "cstrike");
@@ -246,10 +252,23 @@ TEST_F(DetailsPresenterTest, GeneralAndServerKeepThePreviousDemoUntilOverwritten
     EXPECT_EQ(Model.Server.Mapcycle, "de_dust\nde_nuke");
     EXPECT_EQ(Model.SelectedRow->Row.SubItems[TDemoListRow::Server], "Old server");
 
+    // The next demo fails before its header.
+    SelectRow("broken.dem");
+    Notes.clear();
     ReadStart();
-    EXPECT_EQ(Model.General.Map, "de_dust");
-    EXPECT_EQ(Model.Server.Name, "Old server");
-    EXPECT_EQ(Model.Server.Hltv, "");
+    Presenter.DemoReadError("Demofile seems too small.", Stop);
+    const TGeneralView& g = Model.General;
+    EXPECT_EQ(g.Name, "broken.dem");
+    for (const std::string* value : {&g.HalfLifeVersion, &g.NetworkVersion, &g.Map, &g.Modification,
+                                     &g.DemoVersion, &g.Duration})
+        EXPECT_EQ(*value, "");
+    const TServerView& s = Model.Server;
+    for (const std::string* value : {&s.Name, &s.Maxclients, &s.Game, &s.Map, &s.Hltv, &s.Mapcycle})
+        EXPECT_EQ(*value, "");
+    EXPECT_EQ(Model.Progress, "");
+    for (TDetailsView view : {TDetailsView::General, TDetailsView::Server, TDetailsView::Progress})
+        EXPECT_TRUE(std::any_of(Notes.begin(), Notes.end(),
+                                [view](const TViewChangeNote& note) { return note.View == view; }));
 }
 
 TEST_F(DetailsPresenterTest, ReadErrorGoesToErrorsAndTheRow) {

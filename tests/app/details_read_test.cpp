@@ -144,6 +144,22 @@ TEST_F(DetailsReadTest, PartialReadStopsAtThe1001stFrameAndShowsThePercentThen) 
     EXPECT_TRUE(Model.Errors.empty());
 }
 
+TEST_F(DetailsReadTest, ReadAgainReadsTheLastDemoWithThePreferencesOfNow) {
+    EXPECT_FALSE(Presenter.ReadAgain()); // nothing read yet
+    const std::string path = WriteDemo(Folder, "long.dem", 5000);
+    EXPECT_TRUE(Select(path));
+    EXPECT_GE(Presenter.FrameEventCount(), 5000u);
+    Presenter.NotCompleteDemoRead = true;
+    EXPECT_TRUE(Presenter.ReadAgain());
+    EXPECT_EQ(Presenter.FrameEventCount(), 1001u);
+    Presenter.NotCompleteDemoRead = false;
+    EXPECT_TRUE(Presenter.ReadAgain());
+    EXPECT_GE(Presenter.FrameEventCount(), 5000u);
+    EXPECT_EQ(ReadStarts, 3);
+    fs::remove(path);
+    EXPECT_FALSE(Presenter.ReadAgain());
+}
+
 TEST_F(DetailsReadTest, AFailedValidationShowsInErrorsAndTheRow) {
     TDemoBuilder demo;
     demo.Magic = "HLBEMO";

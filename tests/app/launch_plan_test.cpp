@@ -5,6 +5,8 @@
 #include "FakeGame.h"
 #include "app/LaunchPlan.h"
 
+#include "demobuilder/DemoBuilder.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -136,7 +138,12 @@ INSTANTIATE_TEST_SUITE_P(
         TLineCase{"GameCellWithBlanksStaysOneArgument", "/games/hl/hl.sh", "", "",
                   "my mod +exec x", "+playdemo ov 1",
                   "/games/hl/hl.sh -toconsole -game my mod +exec x +playdemo ov 1",
-                  {"-toconsole", "-game", "my mod +exec x", "+playdemo", "ov", "1"}}),
+                  {"-toconsole", "-game", "my mod +exec x", "+playdemo", "ov", "1"}},
+        TLineCase{"QuotedParametersSplitAsAShellDoes", "/games/hl/hl.sh", "",
+                  "+name \"John Doe\" +say 'gl hf' -dev", "cstrike", "+gg ov",
+                  "/games/hl/hl.sh +name \"John Doe\" +say 'gl hf' -dev -toconsole -game cstrike +gg ov",
+                  {"+name", "John Doe", "+say", "gl hf", "-dev", "-toconsole", "-game", "cstrike", "+gg",
+                   "ov"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(LaunchPlan, TrimmingRemovesBlanksAndControlsOnlyAtTheEnds) {
@@ -199,6 +206,21 @@ TEST_F(LaunchFiles, PlansTheCopyAndTheStart) {
               GameFolder.string() + "//ov.dem");
 }
 
+TEST_F(LaunchFiles, AnEmptyGameCellTakesTheGameOfTheDemosHeader) {
+    demobuilder::TDemoBuilder demo;
+    demo.GameDir = "cstrike";
+    demo.AddSegment("Playback").Frame7(1, 2).LastInSegment();
+    const fs::path path = Temp.Path() / "demos" / "unread.dem";
+    ASSERT_TRUE(demo.WriteFile(path.string()));
+    const TLaunchPlan plan = PlanLaunch(Settings(), {path.string(), ""}, "+playdemo ov 1");
+    EXPECT_EQ(plan.Game, "cstrike");
+    EXPECT_EQ(plan.CopyTarget, GameFolder.string() + "/cstrike/ov.dem");
+    EXPECT_EQ(plan.Start.Arguments,
+              (std::vector<std::string>{"-console", "-toconsole", "-game", "cstrike", "+playdemo", "ov", "1"}));
+    // A cell that is filled wins over the header.
+    EXPECT_EQ(PlanLaunch(Settings(), {path.string(), "valve"}, "+gg ov").Game, "valve");
+}
+
 TEST_F(LaunchFiles, TheCopyReplacesAnEarlierOne) {
     const fs::path target = Temp.Write("Half Life/cstrike/ov.dem", "HLDEMO an older demo, longer");
     const TLaunchPlan plan = PlanLaunch(Settings(), {Demo.string(), "cstrike"}, "+gg ov");
@@ -223,6 +245,25 @@ TEST_F(LaunchFiles, PlayingTheCopyItselfKeepsIt) {
         EXPECT_EQ(CopyDemoIntoGame(plan), "") << source;
         EXPECT_EQ(ReadText(target), "HLDEMO the copy") << source;
     }
+}
+
+TEST_F(LaunchFiles, ALinkInTheCopysPlaceIsReplacedNotFollowed) {
+    // A mod archive may plant "ov.dem" as a link to a file of the user's.
+    const fs::path victim = Temp.Write("home/.bashrc", "alias ls='ls --color'\n");
+    const fs::path target = GameFolder / "cstrike" / "ov.dem";
+    fs::create_symlink(victim, target);
+    const TLaunchPlan plan = PlanLaunch(Settings(), {Demo.string(), "cstrike"}, "+gg ov");
+    EXPECT_EQ(CopyDemoIntoGame(plan), "");
+    EXPECT_EQ(ReadText(victim), "alias ls='ls --color'\n");
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(ReadText(target), "HLDEMO match one");
+    // A dangling link is replaced too, and no temporary file stays behind.
+    fs::remove(target);
+    fs::create_symlink(Temp.Path() / "home" / "new-file", target);
+    EXPECT_EQ(CopyDemoIntoGame(plan), "");
+    EXPECT_FALSE(fs::exists(Temp.Path() / "home" / "new-file"));
+    EXPECT_EQ(ReadText(target), "HLDEMO match one");
+    EXPECT_EQ(std::distance(fs::directory_iterator(GameFolder / "cstrike"), fs::directory_iterator()), 1);
 }
 
 TEST_F(LaunchFiles, CopyFailuresCarryTheSystemText) {

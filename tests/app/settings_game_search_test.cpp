@@ -88,5 +88,43 @@ TEST(FindSteamHalfLifeTest, FollowsTheSteamLinkAndListsEachLibraryOnce) {
               (std::filesystem::canonical(steam) / "steamapps/common/Half-Life/hl.sh").string());
 }
 
+TEST(FindSteamHalfLifeTest, FindsTheDebianPackagesSteamAndTheLibrariesOfItsConfigFolder) {
+    test::TTempFolder temp;
+    const auto home = temp.path() / "home";
+    // The Debian and Ubuntu package keeps Steam here and links ~/.steam/root to it.
+    const auto steam = home / ".steam/debian-installation";
+    const auto library = temp.path() / "games" / "SteamLibrary";
+    Write(steam / "config/libraryfolders.vdf",
+          "\"libraryfolders\" { \"1\" { \"path\" \"" + library.string() + "\" } }");
+    Write(library / "steamapps/common/Half-Life/hl_linux");
+    EXPECT_EQ(FindSteamHalfLife(home), (library / "steamapps/common/Half-Life/hl_linux").string());
+
+    test::TTempFolder other;
+    const auto rootHome = other.path() / "home";
+    Write(rootHome / ".steam/root/steamapps/common/Half-Life/hl.sh");
+    EXPECT_EQ(FindSteamHalfLife(rootHome),
+              (std::filesystem::canonical(rootHome / ".steam/root") / "steamapps/common/Half-Life/hl.sh")
+                  .string());
+}
+
+TEST(FindSteamHalfLifeTest, PrefersTheHalfLifeThatHoldsTheModification) {
+    test::TTempFolder temp;
+    const auto home = temp.path() / "home";
+    const auto steam = home / ".local/share/Steam";
+    const auto library = temp.path() / "disk2" / "SteamLibrary";
+    Write(steam / "steamapps/libraryfolders.vdf",
+          "\"libraryfolders\" { \"1\" { \"path\" \"" + library.string() + "\" } }");
+    Write(steam / "steamapps/common/Half-Life/hl.sh");
+    std::filesystem::create_directories(steam / "steamapps/common/Half-Life/valve");
+    Write(library / "steamapps/common/Half-Life/hl.sh");
+    std::filesystem::create_directories(library / "steamapps/common/Half-Life/cstrike");
+    const auto first = (std::filesystem::canonical(steam) / "steamapps/common/Half-Life/hl.sh").string();
+    const auto second = (std::filesystem::canonical(library) / "steamapps/common/Half-Life/hl.sh").string();
+    EXPECT_EQ(FindSteamHalfLife(home, "cstrike"), second);
+    EXPECT_EQ(FindSteamHalfLife(home, "valve"), first);
+    EXPECT_EQ(FindSteamHalfLife(home, "dod"), first); // none holds it: the first found
+    EXPECT_EQ(FindSteamHalfLife(home), first);
+}
+
 } // namespace
 } // namespace orvalin

@@ -170,20 +170,57 @@ TEST_P(SettingsTest, AStoredOtherVersionStaysUntilTheSaveWritesOurs) {
     EXPECT_EQ(Stored(*Store, "Version"), TRegistryValue::OfString("0.6.0"));
 }
 
-TEST_P(SettingsTest, AValueOfTheWrongTypeStopsTheLoadThere) {
+// One damaged value must not reset the others at the next save: it alone
+// takes its default, and the store keeps what it held before that save.
+TEST_P(SettingsTest, AValueOfTheWrongTypeTakesItsDefaultAndTheOthersLoad) {
     Put(*Store, SettingsKey, "Version", TRegistryValue::OfString("0.6.0"));
     Put(*Store, SettingsKey, "CmdLineParameters", TRegistryValue::OfString("-console "));
-    Put(*Store, SettingsKey, "MovieFPS", TRegistryValue::OfString("60"));
+    Put(*Store, SettingsKey, "MovieFPS", TRegistryValue::OfString("25"));
     Put(*Store, SettingsKey, "CloseOnPlay", TRegistryValue::OfNumber(1));
+    Put(*Store, SettingsKey, "NotCompleteDemoRead", TRegistryValue::OfString("yes"));
     Put(*Store, SettingsKey, "DemoSpeed", TRegistryValue::OfNumber(4));
     Put(*Store, SettingsKey, "LastDirectory", TRegistryValue::OfString("/demos"));
+    Settings.NotCompleteDemoRead = true;
 
-    EXPECT_EQ(LoadError(Settings, *Store, Env), "Invalid data type for 'MovieFPS'");
+    const std::string error = LoadError(Settings, *Store, Env);
+    EXPECT_EQ(error.rfind("Invalid data type for 'MovieFPS'\n"
+                          "Invalid data type for 'NotCompleteDemoRead'",
+                          0),
+              0u)
+        << error;
     EXPECT_EQ(Settings.CmdLineParameters, "-console ");
-    EXPECT_EQ(Settings.MovieFPS, 0);
-    EXPECT_FALSE(Settings.CloseOnPlay);
-    EXPECT_EQ(Settings.DemoSpeed, 0);
-    EXPECT_EQ(Settings.LastDirectory, "");
+    EXPECT_EQ(Settings.MovieFPS, 30);
+    EXPECT_TRUE(Settings.CloseOnPlay);
+    EXPECT_TRUE(Settings.NotCompleteDemoRead); // a flag's default: the field as it was
+    EXPECT_EQ(Settings.DemoSpeed, 4);
+    EXPECT_EQ(Settings.LastDirectory, "/demos");
+    EXPECT_EQ(Settings.Version, "0.6.0");
+    EXPECT_FALSE(IsDemoFileTypeRegistered(*Store, Env)); // no first start
+
+    if (std::string(GetParam().Name) == "File") {
+        // The file as it was is kept beside, named in the message.
+        std::filesystem::path aside;
+        for (const auto& entry : std::filesystem::directory_iterator(Env.SettingsFolder()))
+            if (entry.path().filename().string().starts_with("current-user.json.corrupt-"))
+                aside = entry.path();
+        ASSERT_FALSE(aside.empty());
+        EXPECT_NE(error.find(aside.string()), std::string::npos) << error;
+        std::ifstream in(aside);
+        const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(kept.find("\"25\""), std::string::npos) << kept;
+    } else {
+        EXPECT_EQ(error, "Invalid data type for 'MovieFPS'\nInvalid data type for 'NotCompleteDemoRead'");
+    }
+
+    // The close saves the whole record: the damaged values are repaired, the rest kept.
+    SaveSettings(Settings, *Store);
+    EXPECT_EQ(Stored(*Store, "MovieFPS"), TRegistryValue::OfNumber(30));
+    EXPECT_EQ(Stored(*Store, "NotCompleteDemoRead"), TRegistryValue::OfNumber(1));
+    EXPECT_EQ(Stored(*Store, "CloseOnPlay"), TRegistryValue::OfNumber(1));
+    EXPECT_EQ(Stored(*Store, "DemoSpeed"), TRegistryValue::OfNumber(4));
+    EXPECT_EQ(Stored(*Store, "LastDirectory"), TRegistryValue::OfString("/demos"));
+    TOrvalinSettings again;
+    EXPECT_EQ(LoadError(again, *Store, Env), "");
 }
 
 TEST_P(SettingsTest, BooleansReadAnyNonZeroNumberAsTrueAndMissingOnesLeaveTheField) {
@@ -251,6 +288,45 @@ TEST_P(SettingsTest, EveryFieldSurvivesASaveAndALoadWithItsStoredType) {
     EXPECT_EQ(Stored(reloadFrom, "RightClickContextMenu"), TRegistryValue::OfNumber(0));
 }
 
+// Two programs open at once: each saves what it changed, so the one that
+// closes last does not undo the other's changes.
+TEST_P(SettingsTest, TwoProgramsSavingKeepEachOthersChanges) {
+    Put(*Store, SettingsKey, "Version", TRegistryValue::OfString("0.6.0"));
+    Put(*Store, SettingsKey, "LastDirectory", TRegistryValue::OfString("/demos"));
+    const bool isFile = std::string(GetParam().Name) == "File";
+    auto second = GetParam().Make(Env);
+    auto& other = isFile ? *second : *Store;
+    const auto reload = [&] {
+        TOrvalinSettings loaded;
+        LoadSettings(loaded, isFile ? *GetParam().Make(Env) : *Store, Env);
+        return loaded;
+    };
+    TOrvalinSettings first, last;
+    LoadSettings(first, *Store, Env);
+    LoadSettings(last, other, Env);
+
+    first.CloseOnPlay = true;
+    first.MovieFPS = 60;
+    SaveSettings(first, *Store);
+    last.DemoSpeed = 3;
+    last.LastDirectory = "/elsewhere";
+    SaveSettings(last, other);
+
+    TOrvalinSettings loaded = reload();
+    EXPECT_TRUE(loaded.CloseOnPlay);
+    EXPECT_EQ(loaded.MovieFPS, 60);
+    EXPECT_EQ(loaded.DemoSpeed, 3);
+    EXPECT_EQ(loaded.LastDirectory, "/elsewhere");
+
+    // A save with nothing changed since writes nothing.
+    first.CloseOnPlay = false;
+    SaveSettings(first, *Store);
+    SaveSettings(last, other);
+    loaded = reload();
+    EXPECT_FALSE(loaded.CloseOnPlay);
+    EXPECT_EQ(loaded.MovieFPS, 60);
+}
+
 TEST_P(SettingsTest, ExtraValuesLiveBesideTheRecord) {
     EXPECT_FALSE(ReadSettingsInteger(*Store, "WindowWidth"));
     WriteSettingsInteger(*Store, "WindowWidth", 1024);
@@ -316,7 +392,7 @@ TEST_F(SettingsFailureTest, ARefusedWriteNamesTheValueAndStopsTheSave) {
 // A refused association on the first start is still reported, but the record
 // gets its defaults first, so the save at close does not store 0 for them.
 TEST_F(SettingsFailureTest, ARefusedFirstStartAssociationStillLeavesTheDefaults) {
-    Put(Store, "\\.dem", "", TRegistryValue::OfString("OtherPlayer"), TRegistryRoot::ClassesRoot);
+    Put(Store, "\\.dem", "", TRegistryValue::OfString(""), TRegistryRoot::ClassesRoot);
     Put(Store, SettingsKey, "LastDirectory", TRegistryValue::OfString("/demos"));
     Store.SetReadOnly(TRegistryRoot::ClassesRoot, true);
     EXPECT_EQ(LoadError(Settings, Store, Env), "Failed to set data for ''");
@@ -324,6 +400,16 @@ TEST_F(SettingsFailureTest, ARefusedFirstStartAssociationStillLeavesTheDefaults)
     EXPECT_EQ(Settings.MovieFPS, 30);
     EXPECT_EQ(Settings.DemoSpeed, 1);
     EXPECT_EQ(Settings.LastDirectory, "/demos");
+}
+
+// Unasked, the first start does not take .dem files from the program the
+// user chose for them; it only offers itself as a handler.
+TEST_F(SettingsFailureTest, AFirstStartLeavesAnotherProgramsDefault) {
+    Put(Store, "\\.dem", "", TRegistryValue::OfString("QuakeDemo"), TRegistryRoot::ClassesRoot);
+    LoadSettings(Settings, Store, Env);
+    EXPECT_EQ(Settings.Version, "0.6.0");
+    EXPECT_EQ(Store.ReadValue(TRegistryRoot::ClassesRoot, ".dem", ""), TRegistryValue::OfString("QuakeDemo"));
+    EXPECT_TRUE(Store.KeyExists(TRegistryRoot::ClassesRoot, "Orvalin\\shell\\open\\command"));
 }
 
 TEST_F(SettingsFailureTest, AFirstStartWithTheAssociationPresentRewritesNothing) {

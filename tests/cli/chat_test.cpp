@@ -26,10 +26,10 @@ using ::testing::HasSubstr;
 constexpr uint8_t kSayTextId = 76;
 
 // The serverinfo of a game directory and the announcement of SayText.
-TBytes SignOn(const std::string& gameDir) {
+TBytes SignOn(const std::string& gameDir, const std::string& hostName = "host") {
     return TBytes()
         .U8(11).U32(48).U32(1).U32(2).Fill(16).U8(8).U8(0).U8(0)
-        .String(gameDir).String("host").String("maps/x.bsp").String("").U8(0)
+        .String(gameDir).String(hostName).String("maps/x.bsp").String("").U8(0)
         .U8(39).U8(kSayTextId).U8(255).Chars("SayText", 16);
 }
 
@@ -125,6 +125,51 @@ TEST(ChatCommand, TheRealMatchShowsItsChatOnlyWithFullDecoding) {
     EXPECT_EQ(full.Out, "00:00:08\tahahahaha\t* Karaul0v changed name to ahahahaha\n"
                         "00:00:17\t222ahahahaha222\t* ahahahaha changed name to 222ahahahaha222\n"
                         "00:00:50\t222ahahahaha555\t* 222ahahahaha222 changed name to 222ahahahaha555\n");
+}
+
+// Control characters of the demo (ESC, BEL, a lone CR, DEL and the C1 ones)
+// never reach a terminal through a text view; the JSON keeps them exact.
+TEST(TextViews, ShowNoControlCharactersOfTheDemo) {
+    TTempFolder folder;
+    const std::string host = "evil\x1b]0;pwned\x07host\x1b[2J\rX\x7f\xc2\x85Y";
+    demobuilder::TDemoBuilder demo;
+    demo.GameDir = "valve";
+    demo.AddSegment("LOADING")
+        .GameData(SignOn("valve", host).Append(UserInfo(0, 5, "\\name\\A\x1b[1mB\xc2\x9b")), 0)
+        .LastInSegment();
+    demo.AddSegment("Playback").At(1.0f).GameData(SayText(1, "hi\x7f\xc2\x90there\x1b").Data).LastInSegment();
+    const std::string path = folder.File("evil\xc2\x9b" "2J.dem");
+    ASSERT_TRUE(demo.WriteFile(path));
+
+    const auto controlFree = [](const std::string& text) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto b = static_cast<unsigned char>(text[i]);
+            if ((b < 0x20 && b != '\n' && b != '\t') || b == 0x7F)
+                return false;
+            if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0)
+                return false;
+        }
+        return true;
+    };
+    const TRunResult info = RunCli({"info", path});
+    ASSERT_EQ(info.ExitCode, 0) << info.Err;
+    EXPECT_TRUE(controlFree(info.Out)) << info.Out;
+    EXPECT_THAT(info.Out, HasSubstr("evil ]0;pwned host [2J"));
+    const TRunResult chat = RunCli({"chat", path});
+    ASSERT_EQ(chat.ExitCode, 0) << chat.Err;
+    EXPECT_TRUE(controlFree(chat.Out)) << chat.Out;
+    EXPECT_THAT(chat.Out, HasSubstr("hithere"));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"ls", folder.Path()}, std::vector<std::string>{"ls", "--details", folder.Path()}}) {
+        const TRunResult ls = RunCli(args);
+        ASSERT_EQ(ls.ExitCode, 0) << ls.Err;
+        EXPECT_TRUE(controlFree(ls.Out)) << ls.Out;
+        EXPECT_THAT(ls.Out, HasSubstr("evil 2J.dem"));
+    }
+
+    const TRunResult json = RunCli({"info", "--json", path});
+    ASSERT_EQ(json.ExitCode, 0) << json.Err;
+    EXPECT_EQ(nlohmann::json::parse(json.Out)["server"]["name"], host);
 }
 
 TEST(ChatCommand, UsageErrors) {

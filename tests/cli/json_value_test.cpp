@@ -37,6 +37,23 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"q\"b\\n\n\t\x01", "\"q\\\"b\\\\n\\n\\t\\u0001\""},
                     TextCase{std::string("a\0b", 3), "\"a\\u0000b\""}));
 
+// A path is no text to read but a name to open: its invalid bytes stay
+// themselves, as \udcXX escapes, so that it opens the file it names.
+TEST(JsonValue, PathsKeepTheirInvalidBytesAsSurrogateEscapes) {
+    const TextCase cases[] = {
+        {"/demos/caf\xc3\xa9.dem", "\"/demos/caf\xc3\xa9.dem\""},
+        {"/demos/caf\xe9.dem", "\"/demos/caf\\udce9.dem\""},
+        {"ok \xc3\xa9 \xe9\xff", "\"ok \xc3\xa9 \\udce9\\udcff\""}, // valid parts stay
+        {"\xed\xa0\x80\xe2\x82", "\"\\udced\\udca0\\udc80\\udce2\\udc82\""},
+        {"q\"\\\n", "\"q\\\"\\\\\\n\""},
+    };
+    for (const TextCase& c : cases) {
+        std::string out;
+        AppendJsonPath(out, c.Bytes);
+        EXPECT_EQ(out, c.Json) << c.Bytes;
+    }
+}
+
 TEST(JsonValue, HexIsLowercaseOfEveryByte) {
     std::string out;
     AppendJsonHex(out, std::string("\x00\xab\x10\xff", 4));

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -87,6 +88,19 @@ TEST(CliUsage, AFileThatCannotBeOpenedExitsWith1) {
     EXPECT_EQ(run.Err, "orvalin-cli: Cannot open file " + socketPath + "\n");
 }
 
+// A FIFO named like a demo would block an open until a writer came: every
+// verb refuses it at once.
+TEST(CliUsage, AFifoNamedLikeADemoIsRefusedWithoutWaiting) {
+    TTempFolder folder;
+    const std::string fifo = folder.File("x.dem");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& verb : {"events", "info", "chat"}) {
+        const TRunResult run = RunCli({verb, fifo});
+        EXPECT_EQ(run.ExitCode, 1) << verb;
+        EXPECT_EQ(run.Err, "orvalin-cli: Cannot open file " + fifo + "\n") << verb;
+    }
+}
+
 class LsFolder : public testing::Test {
 protected:
     void Write(const std::string& name, size_t size) {
@@ -125,6 +139,17 @@ TEST_F(LsFolder, ListsDemoFilesByNameWithTheirSizeText) {
     for (const json& row : bySize)
         names.push_back(row["name"]);
     EXPECT_EQ(names, (std::vector<std::string>{"b.dem", "e-link.dem", "A.DEM", "c.Dem", "d.dem"}));
+}
+
+// Two files whose names differ only in encoding must not print the same
+// path: the one that is no UTF-8 keeps its byte as an escape.
+TEST_F(LsFolder, JsonPathsOpenTheFileTheyName) {
+    Write("caf\xe9.dem", 1);
+    Write("caf\xc3\xa9.dem", 2048);
+    const TRunResult run = RunCli({"ls", "--json", Folder.Path()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_NE(run.Out.find("\"path\":\"" + Folder.File("caf\\udce9.dem") + "\""), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("\"path\":\"" + Folder.File("caf\xc3\xa9.dem") + "\""), std::string::npos) << run.Out;
 }
 
 TEST_F(LsFolder, PrintsATable) {

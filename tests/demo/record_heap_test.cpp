@@ -2,6 +2,7 @@
 // thread, in any order.
 
 #include "demo/DemoRecords.h"
+#include "demo/RecordHeap.h"
 #include "demo/ServerMessage.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,41 @@ TEST(RecordHeap, MessageListsGrowPastTheRecordSizesAndGoElsewhere) {
         }
     });
     freer.join();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVALIN_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVALIN_TEST_ASAN 1
+#endif
+#endif
+
+// The sanitizers check the record heap itself, not a plain heap in its place:
+// records are cut one after the other from one block, and under the address
+// sanitizer the bytes past a record and a released record are out of bounds.
+TEST(RecordHeap, RecordsAreCutFromBlocksThatTheAddressSanitizerGuards) {
+    const auto block = [](const void* record) {
+        return reinterpret_cast<uintptr_t>(record) & ~(uintptr_t{kRecordHeapBlock} - 1);
+    };
+    std::thread cutter([&] { // a thread of its own: a fresh block
+        void* first = AllocateRecord(24);
+        void* second = AllocateRecord(24);
+        EXPECT_EQ(block(first), block(second));
+        EXPECT_EQ(static_cast<char*>(second) - static_cast<char*>(first), 32);
+        ReleaseRecord(second, 24);
+        ReleaseRecord(first, 24);
+    });
+    cutter.join();
+#ifdef ORVALIN_TEST_ASAN
+    auto* kept = static_cast<volatile char*>(AllocateRecord(24));
+    auto* released = static_cast<volatile char*>(AllocateRecord(24));
+    kept[23] = 1;
+    EXPECT_DEATH(kept[24] = 1, "use-after-poison");
+    ReleaseRecord(const_cast<char*>(released), 24);
+    EXPECT_DEATH(released[0] = 1, "use-after-poison");
+    ReleaseRecord(const_cast<char*>(kept), 24);
+#endif
 }
 
 } // namespace

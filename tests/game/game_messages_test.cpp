@@ -2,6 +2,7 @@
 // the decoders read.
 #include "demobuilder/DemoBuilder.h"
 #include "game/CstrikeMessages.h"
+#include "game/CstrikeRoundMessages.h"
 #include "game/GameMessage.h"
 #include "game/ValveMessages.h"
 
@@ -64,6 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TChoiceCase{"cstrike", "SayText", typeid(cstrike::gmsgSayText), "cstrike"},
                       TChoiceCase{"cstrike", "TextMsg", typeid(cstrike::gmsgTextMsg), "cstrike"},
                       TChoiceCase{"cstrike", "RoundTime", typeid(cstrike::gmsgRoundTime), "cstrike"},
+                      TChoiceCase{"cstrike", "TeamScore", typeid(cstrike::gmsgTeamScore), "cstrike"},
+                      TChoiceCase{"cstrike", "SendAudio", typeid(cstrike::gmsgSendAudio), "cstrike"},
+                      TChoiceCase{"cstrike", "HLTV", typeid(cstrike::gmsgHLTV), "cstrike"},
+                      TChoiceCase{"valve", "TeamScore", typeid(THLGameMessage), "generic"},
                       TChoiceCase{"tfc", "SayText", typeid(valve::gmsgSayText), "valve"},
                       TChoiceCase{"valve", "HudText", typeid(valve::gmsgHudText), "valve"},
                       TChoiceCase{"CStrike", "HudText", typeid(valve::gmsgHudText), "valve"},
@@ -122,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
         TSkipCase{"fixed_layout_in_a_longer_body", "cstrike", "Health", 255, TBytes().U8(3).U8(100).Fill(9, 200), 4, 3},
         TSkipCase{"body_past_the_stream", "cstrike", "Health", 255, TBytes().U8(100).Fill(9, 200), 10, 100},
         TSkipCase{"fixed_size_shorter_than_the_fields", "cstrike", "DeathMsg", 2, TBytes().Fill(4, 1).String("ak47").U8(9), 2, 0},
-        TSkipCase{"fixed_size_longer_than_the_fields", "cstrike", "Health", 3, TBytes().Fill(4, 1), 3, 0}),
+        TSkipCase{"fixed_size_longer_than_the_fields", "cstrike", "Health", 3, TBytes().Fill(4, 1), 3, 0},
+        TSkipCase{"teamscore_to_its_length", "cstrike", "TeamScore", 255, TBytes().U8(9).String("CT").I16(3).Fill(9, 9), 10, 9},
+        TSkipCase{"sendaudio_short_length", "cstrike", "SendAudio", 255, TBytes().U8(2).U8(0).String("%!MRAD_GO").I16(100), 3, 2},
+        TSkipCase{"hltv_fixed_size", "cstrike", "HLTV", 2, TBytes().U8(0).U8(228).Fill(9, 9), 2, 0}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 // The texts after the first inside a text body: a format code's arguments.
@@ -219,6 +227,24 @@ TEST(CstrikeBodies, DecodeWithTheirSignedness) {
     ASSERT_TRUE(text);
     EXPECT_EQ(text->Index, 2);
     EXPECT_EQ(text->Text, "hello!");
+}
+
+TEST(CstrikeRoundBodies, DecodeTheirFields) {
+    auto score = DecodeCstrike<cstrike::gmsgTeamScore>("TeamScore", 255, TBytes().U8(12).String("TERRORIST").I16(-2));
+    ASSERT_TRUE(score);
+    EXPECT_EQ(score->Team, "TERRORIST");
+    EXPECT_EQ(score->Score, -2);
+
+    auto audio = DecodeCstrike<cstrike::gmsgSendAudio>("SendAudio", 255, TBytes().U8(17).U8(0).String("%!MRAD_terwin").I16(100));
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(audio->Sender, 0);
+    EXPECT_EQ(audio->Code, "%!MRAD_terwin");
+    EXPECT_EQ(audio->Pitch, 100);
+
+    auto spectators = DecodeCstrike<cstrike::gmsgHLTV>("HLTV", 255, TBytes().U8(2).U8(0).U8(228));
+    ASSERT_TRUE(spectators);
+    EXPECT_EQ(spectators->Player, 0);
+    EXPECT_EQ(spectators->Flags, 228);
 }
 
 } // namespace

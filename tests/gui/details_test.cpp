@@ -8,12 +8,16 @@
 #include "gui/DetailsPages.h"
 #include "gui/QtText.h"
 #include "gui/ShellTreeView.h"
+#include "gui/ValueField.h"
+#include "sample/SampleMessages.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -59,6 +63,27 @@ QStringList MessageRows(const std::vector<TMessageRow>& rows)
     return texts;
 }
 
+// A Counter-Strike demo whose server sends a map cycle of twenty lines.
+demobuilder::TDemoBuilder LongMapCycleDemo()
+{
+    sample::TUserMessages user;
+    sample::TBlockWriter block(user);
+    sample::TServerInfo info;
+    info.GameDir = "cstrike";
+    info.HostName = "A server with a very long name that does not fit into the field it is shown in";
+    info.MapFileName = "maps/de_dust2.bsp";
+    for (int map = 0; map < 20; ++map)
+        info.MapCycle += "de_map_" + std::to_string(map) + "\n";
+    block.ServerInfo(info);
+    demobuilder::TDemoBuilder demo;
+    demo.GameDir = "cstrike";
+    demo.MapName = "de_dust2";
+    auto& playback = demo.AddSegment("Playback");
+    playback.At(0, 0).GameData(block.Bytes());
+    playback.LastInSegment();
+    return demo;
+}
+
 } // namespace
 
 class DetailsTest : public QObject {
@@ -73,6 +98,7 @@ private slots:
             demo.Magic = "XXDEMO";
             return demo;
         }());
+        Folder.WriteBytes("zz-tiny.dem", 100);
         // Long enough that a reading is still running when the test moves on.
         Folder.WriteDemo("zz-long.dem", SmallDemo("cstrike", 200000));
     }
@@ -249,6 +275,65 @@ private slots:
         QCOMPARE(ColumnTexts(form, TDemoListView::GameColumn), QStringList{QString()});
         // The views keep the demo read last until another row is selected.
         QCOMPARE(form.PageControl1->General[TDetailsPages::gName]->text(), QString("zz-long.dem"));
+    }
+
+    void aFailingDemoAfterAGoodOneShowsNoneOfItsValues()
+    {
+        TTempHome home;
+        TMainForm form(home.Options());
+        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(WaitForScan(form));
+        SelectRowNamed(form, "cstrike-de_dust2.dem");
+        QVERIFY(WaitForReading(form));
+        TDetailsPages& pages = *form.PageControl1;
+        QCOMPARE(pages.Server[TDetailsPages::sName]->text(), QString("Orvalin Sample Server #1"));
+
+        // Too small for a header: it fails before anything is read.
+        SelectRowNamed(form, "zz-tiny.dem");
+        QVERIFY(WaitForReading(form));
+        QVERIFY(!form.View.Errors.empty());
+        QCOMPARE(pages.General[TDetailsPages::gName]->text(), QString("zz-tiny.dem"));
+        QCOMPARE(pages.General[TDetailsPages::gSize]->text(),
+                 form.ListView1->item(form.ListView1->SelectedRow(), TDemoListView::SizeColumn)->text());
+        for (int value = TDetailsPages::gHalfLifeVersion; value < TDetailsPages::GeneralValueCount; ++value)
+            QVERIFY2(pages.General[value]->text().isEmpty(), qPrintable(pages.General[value]->text()));
+        for (int value = 0; value < TDetailsPages::ServerValueCount; ++value)
+            if (value != TDetailsPages::sHltv) // settled to "No" when the reading ends
+                QVERIFY2(pages.Server[value]->text().isEmpty(), qPrintable(pages.Server[value]->text()));
+        QVERIFY(!form.StatusPanels[1]->text().startsWith("100"));
+    }
+
+    void theWindowKeepsItsSizeWithALongMapCycle()
+    {
+        TDemoFolder folder;
+        folder.WriteDemo("long-cycle.dem", LongMapCycleDemo());
+        folder.WriteDemo("short.dem", SmallDemo("cstrike"));
+        TTempHome home;
+        TMainForm form(home.Options());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.ShellTreeView1->SetStartFolder(folder.Path()));
+        QVERIFY(WaitForScan(form));
+        form.PageControl1->setCurrentIndex(TDetailsPages::ServerPage);
+        const QSize size = form.size();
+        const QList<int> split = form.Splitter2->sizes();
+
+        SelectRowNamed(form, "long-cycle.dem");
+        QVERIFY(WaitForReading(form));
+        QCoreApplication::processEvents();
+        TValueField* cycle = form.PageControl1->Server[TDetailsPages::sMapcycle];
+        QCOMPARE(cycle->text().count('\n'), 20);
+        QCOMPARE(form.size(), size);
+        QCOMPARE(form.Splitter2->sizes(), split);
+        // The window can still be made smaller; the cycle scrolls in its field.
+        QVERIFY(form.minimumSizeHint().height() < size.height());
+        QVERIFY(cycle->verticalScrollBar()->maximum() > 0);
+
+        SelectRowNamed(form, "short.dem");
+        QVERIFY(WaitForReading(form));
+        QCoreApplication::processEvents();
+        QCOMPARE(form.size(), size);
+        QCOMPARE(form.Splitter2->sizes(), split);
     }
 
 private:

@@ -14,9 +14,12 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -213,17 +216,16 @@ private slots:
                                                  "-game", "cstrike", "+timedemo", "ov"}));
     }
 
-    void enterOnARowPlaysItAndAClickDoesNot()
+    void enterOrADoubleClickOnARowPlaysItAndAClickDoesNot()
     {
         TLaunchSetup setup;
         TMainForm& form = setup.Open();
         QVERIFY(setup.Select(QStringLiteral("match.dem")));
-        // Clicks select and read; only the key plays, whatever the desktop counts as activation.
+        // A click selects and reads; only a deliberate act plays, whatever the desktop counts as activation.
         const QPoint cell = form.ListView1->visualRect(form.ListView1->model()->index(0, 0)).center();
         QTest::mouseClick(form.ListView1->viewport(), Qt::LeftButton, {}, cell);
-        QTest::mouseDClick(form.ListView1->viewport(), Qt::LeftButton, {}, cell);
         QVERIFY(!setup.Game->Recorded());
-        QTest::keyClick(form.ListView1, Qt::Key_Return);
+        QTest::mouseDClick(form.ListView1->viewport(), Qt::LeftButton, {}, cell);
         QVERIFY(setup.Game->Recorded());
         QCOMPARE(setup.Arguments().mid(5), (QStringList{"+playdemo", "ov", "1"}));
 
@@ -231,8 +233,81 @@ private slots:
         QVERIFY(QFile::remove(setup.Root.filePath(QStringLiteral("record.txt"))));
         QVERIFY(WaitForScan(form));
         QVERIFY(setup.Select(QStringLiteral("match.dem")));
+        form.ListView1->setFocus();
+        QTest::keyClick(form.ListView1, Qt::Key_Return);
+        QVERIFY(setup.Game->Recorded());
+        QVERIFY(QFile::remove(setup.Root.filePath(QStringLiteral("record.txt"))));
+        QVERIFY(WaitForScan(form));
+        QVERIFY(setup.Select(QStringLiteral("match.dem")));
         QTest::keyClick(form.ListView1, Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(setup.Game->Recorded());
+    }
+
+    void theEnterThatClosesAMessageBoxStartsNothing()
+    {
+        TLaunchSetup setup;
+        TMainForm& form = setup.Open();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(setup.Select(QStringLiteral("match.dem")));
+        form.ListView1->setFocus();
+
+        // The key goes down in the box, which closes; it comes up over the list.
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Orvalin"), QStringLiteral("Something happened."),
+                        QMessageBox::Ok, &form);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTest::keyPress(&box, Qt::Key_Return);
+        QTRY_VERIFY(!box.isVisible());
+        QTest::keyRelease(form.ListView1, Qt::Key_Return);
+        // A key held down repeats: neither its repetitions nor its release play.
+        QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QKeyEvent repeatedUp(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        for (int i = 0; i < 3; ++i) {
+            QApplication::sendEvent(form.ListView1, &repeated);
+            QApplication::sendEvent(form.ListView1, &repeatedUp);
+        }
+        QTest::keyRelease(form.ListView1, Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY(!setup.Game->Recorded());
+
+        // Pressed and released in the list, it plays.
+        QTest::keyClick(form.ListView1, Qt::Key_Return);
+        QVERIFY(setup.Game->Recorded());
+    }
+
+    void theSecondPlayPlaysInTheDemosGameToo()
+    {
+        TLaunchSetup setup;
+        TMainForm& form = setup.Open();
+        QVERIFY(setup.Select(QStringLiteral("match.dem")));
+        QTRY_COMPARE(form.ListView1->CellBytes(form.ListView1->SelectedRow(), TDemoListView::GameColumn),
+                     "cstrike");
+        form.Play1Click();
+        QVERIFY(setup.Game->Recorded());
+        QVERIFY(QFile::remove(setup.Root.filePath(QStringLiteral("record.txt"))));
+        QVERIFY(QFile::remove(setup.Target()));
+
+        // The folder is listed anew after the game: the row shows what was read of it.
+        QVERIFY(WaitForScan(form));
+        QCOMPARE(ColumnTexts(form, TDemoListView::GameColumn), QStringList{"cstrike"});
+        QCOMPARE(ColumnTexts(form, TDemoListView::HltvColumn), QStringList{"No"});
+        QVERIFY(SelectRowNamed(form, QStringLiteral("match.dem")) >= 0);
+        form.Play1Click();
+        QVERIFY(setup.Game->Recorded());
+        QCOMPARE(setup.Arguments().mid(2, 3), (QStringList{"-toconsole", "-game", "cstrike"}));
+        QVERIFY(QFile::exists(setup.Target()));
+        QVERIFY(!QFile::exists(setup.GameFolder + QStringLiteral("/ov.dem")));
+
+        // A file written anew under the same name is read anew, not shown from memory.
+        QVERIFY(QFile::remove(setup.Root.filePath(QStringLiteral("record.txt"))));
+        QVERIFY(WaitForScan(form));
+        setup.Demos.WriteDemo(QStringLiteral("match.dem"), SmallDemo("valve", 40));
+        QVERIFY(form.ShellTreeView1->SetStartFolder(setup.Demos.Path()));
+        QVERIFY(WaitForScan(form));
+        QCOMPARE(ColumnTexts(form, TDemoListView::GameColumn), QStringList{QString()});
+        QVERIFY(setup.Select(QStringLiteral("match.dem")));
+        QTRY_COMPARE(ColumnTexts(form, TDemoListView::GameColumn), QStringList{"valve"});
     }
 
     void anExistingCopyIsReplacedAndTheCopyItselfIsNeverDestroyed()

@@ -8,6 +8,7 @@
 #include "PeBuilder.h"
 #include "app/Association.h"
 #include "app/Settings.h"
+#include "gui/BlankWrappedText.h"
 #include "gui/OptionsForm.h"
 #include "gui/ShellTreeView.h"
 #include "platform/UserRegistry.h"
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace orvalin;
 using namespace orvalin::guitest;
@@ -225,11 +228,11 @@ private slots:
         setup.Form->Settings.CmdLineParameters = "-noipx ";
         QString shown, shownAtOpen;
         setup.Run([&](TOptionsForm& dialog) {
-            shownAtOpen = dialog.oCmdLine->toPlainText();
+            shownAtOpen = dialog.oCmdLine->Line();
             // Every change of the list and of the text rebuilds the preview.
             SetChecked(dialog, checked);
             dialog.iAddParameters->setText(additional);
-            shown = dialog.oCmdLine->toPlainText();
+            shown = dialog.oCmdLine->Line();
             return int(QDialog::Accepted);
         });
         QCOMPARE(shownAtOpen, QStringLiteral("hl.exe [-game <GAMEDIR>]  -noipx "));
@@ -263,7 +266,7 @@ private slots:
             dir = dialog.iDir->text();
             file = dialog.iFile->text();
             version = dialog.lHLVersion->text();
-            preview = dialog.oCmdLine->toPlainText();
+            preview = dialog.oCmdLine->Line();
             return int(QDialog::Rejected);
         });
         // Not an executable with version information: nothing after "Version: ".
@@ -290,7 +293,7 @@ private slots:
         QCOMPARE(QString::fromStdString(setup.Stored().GamePath), other + QStringLiteral("/hl.exe"));
     }
 
-    void aFolderWithoutSeparatorRunsIntoTheFileName()
+    void aFolderWithoutSeparatorGetsOneBeforeTheFileName()
     {
         TOptionsSetup setup;
         setup.Form->Settings.GamePath = "/games/Half-Life/hl.exe";
@@ -305,7 +308,57 @@ private slots:
         QCOMPARE(dir, QStringLiteral("/games/Half-Life/"));
         QCOMPARE(file, QStringLiteral("hl.exe"));
         QCOMPARE(version, QStringLiteral("Version: ")); // no such file: accepted all the same
-        QCOMPARE(setup.Form->Settings.GamePath, std::string("/games/Half-Lifehl.exe"));
+        QCOMPARE(setup.Form->Settings.GamePath, std::string("/games/Half-Life/hl.exe"));
+    }
+
+    void thePreviewBreaksItsLinesAtBlanksOnly()
+    {
+        TOptionsSetup setup;
+        setup.Form->Settings.GamePath = "/games/Half-Life/hl.exe";
+        setup.Form->Settings.CmdLineParameters = "-console -gl -nojoy -noipx -win -full -d3d ";
+        setup.Form->Settings.CmdLineParametersAdd = "+name \"John Doe\" -dev -condebug +sv_lan 1 +exec x.cfg";
+        QString line, shown;
+        setup.Run([&](TOptionsForm& dialog) {
+            line = dialog.oCmdLine->Line();
+            shown = dialog.oCmdLine->toPlainText();
+            return int(QDialog::Rejected);
+        });
+        const QStringList lines = shown.split('\n');
+        QVERIFY2(lines.size() > 1, qPrintable(shown)); // too long for one line of the dialog
+        QCOMPARE(lines.join(' '), line);
+        for (const QString& word : line.split(' ', Qt::SkipEmptyParts))
+            QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                                 [&](const QString& shownLine) {
+                                     return shownLine.split(' ').contains(word);
+                                 }),
+                     qPrintable(word + " is cut in: " + shown));
+    }
+
+    void changedReadingPreferencesReadTheDemoOnScreenAgain()
+    {
+        TOptionsSetup setup;
+        TDemoFolder folder;
+        folder.WriteDemo("long.dem", SmallDemo("cstrike", 5000));
+        QVERIFY(setup.Form->ShellTreeView1->SetStartFolder(folder.Path()));
+        QVERIFY(WaitForScan(*setup.Form));
+        SelectRowNamed(*setup.Form, "long.dem");
+        QVERIFY(WaitForReading(*setup.Form));
+        QVERIFY(setup.Form->Presenter.FrameEventCount() >= 5000);
+        const auto toggle = [&] {
+            setup.Run([](TOptionsForm& dialog) {
+                dialog.cb5->setChecked(!dialog.cb5->isChecked());
+                return int(QDialog::Accepted);
+            });
+            return WaitForReading(*setup.Form);
+        };
+        QVERIFY(toggle());
+        QCOMPARE(setup.Form->Presenter.FrameEventCount(), 1001u);
+        QVERIFY(toggle());
+        QVERIFY(setup.Form->Presenter.FrameEventCount() >= 5000);
+        // OK without a change reads nothing again.
+        const THLDemoFileReadThread* reading = setup.Form->Presenter.DemoFile()->Thread.get();
+        setup.Run([](TOptionsForm&) { return int(QDialog::Accepted); });
+        QCOMPARE(setup.Form->Presenter.DemoFile()->Thread.get(), reading);
     }
 
     void cancelKeepsTheAssociationAndOkChangesIt()

@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "gui/DemoListView.h"
 #include "gui/DetailsPages.h"
+#include "gui/ValueField.h"
 #include "gui/ShellTreeView.h"
 #include "platform/UserRegistry.h"
 
@@ -79,7 +80,7 @@ private slots:
         QCOMPARE(next.ListView1->columnWidth(TDemoListView::HltvColumn), 40);
     }
 
-    void anArgumentNamingADemoOpensItsFolderWithoutSelectingIt()
+    void anArgumentNamingADemoOpensItsFolderWithoutSelectingItAndAFolderOpensItself()
     {
         TTempHome home;
         TDemoFolder last, folder;
@@ -96,6 +97,17 @@ private slots:
         QCOMPARE(ColumnTexts(form, 0), (QStringList{"a.dem", "b.dem"}));
         QCOMPARE(form.ListView1->SelectedRow(), -1);
         QVERIFY(!form.Presenter.DemoFile());
+
+        // A folder given opens that folder, also written relative to the working folder.
+        TMainForm byFolder(home.Options({folder.Path()}));
+        QCOMPARE(byFolder.ShellTreeView1->SelectedFolder(), folder.Path());
+        QVERIFY(WaitForScan(byFolder));
+        QCOMPARE(ColumnTexts(byFolder, 0), (QStringList{"a.dem", "b.dem"}));
+        const QString working = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.Path()));
+        TMainForm relative(home.Options({QStringLiteral(".")}));
+        QVERIFY(QDir::setCurrent(working));
+        QCOMPARE(relative.ShellTreeView1->SelectedFolder(), folder.Path());
     }
 
     void anArgumentNamingNoFileOpensNothing()
@@ -223,7 +235,7 @@ private slots:
         QStringList tabs;
         for (int i = 0; i < form.PageControl1->count(); ++i)
             tabs.append(form.PageControl1->tabText(i));
-        QCOMPARE(tabs, (QStringList{"General", "Server", "Players", "Console", "Messages", "IRC Bot", "Errors"}));
+        QCOMPARE(tabs, (QStringList{"General", "Server", "Players", "Console", "Messages", "Match", "IRC Bot", "Errors"}));
         QCOMPARE(form.PageControl1->currentIndex(), int(TDetailsPages::ServerPage));
         QCOMPARE(form.PageControl1->cbIrcTheme->currentText(), QString("Default (English)"));
         QVERIFY(!form.PageControl1->bStartBot->isEnabled());

@@ -332,6 +332,56 @@ TEST_F(FileRegistryStoreTest, AFileOfTheWrongShapeCountsAsCorrupt) {
     }
 }
 
+// Only the document, "keys" and each key are objects in a file the store
+// writes; a deeper file would be rewritten whole (200 MB for 10,000 levels) or
+// crash every start (a million levels).
+TEST_F(FileRegistryStoreTest, AFileNestedDeeperThanTheStoreWritesCountsAsCorrupt) {
+    const auto nested = [](std::size_t levels) {
+        return std::string(levels, '[') + std::string(levels, ']');
+    };
+    const std::string prefix = R"({"format": 1, "keys": {"K": {"V": )";
+    const std::string cases[] = {
+        prefix + "[1]}}}",
+        prefix + nested(10'000) + "}}}",
+        prefix + "{\"a\": 1}}}}",
+        R"({"format": 1, "keys": {}, "extra": )" + nested(1'000'000) + "}",
+        nested(1'000'000),
+    };
+    for (const std::string& text : cases) {
+        WriteText(UserFile, text);
+        TFileRegistryStore store(Folder);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(store.CreateKey(TRegistryRoot::CurrentUser, "K")) << text.substr(0, 60);
+        EXPECT_TRUE(store.WriteValue(TRegistryRoot::CurrentUser, "K", "V",
+                                     TRegistryValue::OfNumber(1)));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(store.TakeNotices().size(), 1u) << text.substr(0, 60);
+        EXPECT_LT(std::filesystem::file_size(UserFile), 200u);
+        for (const auto& entry : std::filesystem::directory_iterator(Folder))
+            if (entry.path().filename().string().starts_with("current-user.json.corrupt-"))
+                std::filesystem::remove(entry.path());
+    }
+}
+
+// A save killed between its temporary and the rename leaves the temporary;
+// the next save clears those of its own file and nothing else.
+TEST_F(FileRegistryStoreTest, ASaveRemovesTheTemporariesOfCrashedSaves) {
+    TFileRegistryStore store(Folder);
+    SaveSample(store);
+    for (const char* name : {".current-user.json.a1B2c3", ".current-user.json.ZZZZZZ",
+                             ".classes.json.x1y2z3", ".current-user.json.notes",
+                             "current-user.json.Q1w2E3"})
+        WriteText(Folder / name, "{\"format\": 1, \"keys\": {}}");
+    const std::vector<std::string> kept = {
+        ".classes.json.x1y2z3", ".current-user.json.notes", "current-user.json",
+        "current-user.json.Q1w2E3", "current-user.json.lock"};
+    TRegistry reg(store);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Brannic\\Orvalin\\", true));
+    reg.WriteInteger("MovieFPS", 25);
+    EXPECT_EQ(FolderEntries(Folder), kept);
+    EXPECT_EQ(reg.ReadInteger("MovieFPS"), 25);
+}
+
 TEST(AtomicFileTest, ReplacesTheWholeFileAndReportsAMissingFolderItCannotMake) {
     test::TTempFolder folder;
     std::string error;

@@ -1,0 +1,76 @@
+// orvalin-cli kills FILE: every kill of the demo with its time and round, as
+// a table or as one JSON object per line.
+
+#include "cli/Command.h"
+#include "cli/DetailsReading.h"
+#include "cli/JsonWriter.h"
+#include "cli/MatchReport.h"
+#include "cli/OutputBuffer.h"
+
+#include <memory>
+
+namespace orvalin::cli {
+
+namespace {
+
+struct TKillsOptions {
+    std::string File;
+    bool Json = false;
+    bool Plain = false;
+    bool Full = false; // accepted as by the other verbs; full decoding is the default here
+};
+
+int RunKills(const TKillsOptions& options) {
+    TDetailsViewModel model;
+    TDemoDetailsPresenter presenter(model, TReadMode::Inline);
+    // The plain reading stops most blocks before their kills.
+    presenter.Decoding = options.Plain ? TDecodingMode::Plain : TDecodingMode::Full;
+    try {
+        ReadSelectedDemo(presenter, DemoRowOfFile(options.File));
+    } catch (const EDemoOpenError& e) {
+        PrintError(e.what());
+        return ExitFailure;
+    }
+    // The kills read before a failure are printed all the same.
+    if (presenter.DemoFile() && !presenter.DemoFile()->FailureText.empty())
+        PrintError(options.File + ": reading ended early: " + presenter.DemoFile()->FailureText);
+
+    const TMatch& match = model.Match;
+    TOutputBuffer out(stdout);
+    if (options.Json) {
+        for (const TMatchKill& kill : match.Kills) {
+            TJsonWriter json(out.Line());
+            WriteKillJson(json, match, kill);
+            out.LineDone();
+        }
+    } else {
+        out.Line() += KillTable(match, 0, match.Kills.size(), true);
+    }
+    out.Flush();
+    if (!out.Good()) {
+        PrintError("cannot write the output");
+        return ExitFailure;
+    }
+    return ExitOk;
+}
+
+void AddKillsCommand(CLI::App& app, int& exitCode) {
+    auto options = std::make_shared<TKillsOptions>();
+    CLI::App* kills =
+        app.add_subcommand("kills", "Print every kill of the demo with its time and round");
+    kills->add_option("FILE", options->File, "The demo file")->required()->check(CLI::ExistingFile);
+    kills->add_flag("--json", options->Json, "Print one JSON object per kill (JSON Lines)");
+    CLI::Option* plain = kills->add_flag(
+        "--plain", options->Plain,
+        "Decode only what the plain reading decodes (faster; most kills are missed)");
+    kills
+        ->add_flag("--full", options->Full, "Decode every message of each block (the default here)")
+        ->excludes(plain);
+    kills->callback([options, &exitCode]() { exitCode = RunKills(*options); });
+}
+
+const TCommandRegistration kRegistration("kills", AddKillsCommand);
+
+} // namespace
+
+} // namespace orvalin::cli

@@ -1,0 +1,46 @@
+#pragma once
+// The "Match" tab: the team scores, the scoreboard (sortable by each column),
+// the rounds of a Counter-Strike match and the kills of the selected round
+// (every kill when no round is selected, or for a game without rounds).
+// Shows a TMatch; changes that come fast while a demo is read are shown
+// together, a moment later.
+
+#include "app/Match.h"
+
+#include <QWidget>
+
+class QLabel;
+class QTableWidget;
+class QTimer;
+
+namespace orvalin {
+
+class TMatchPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMatchPage(QWidget* parent = nullptr);
+
+    // The match to show (it outlives the page).
+    void SetMatch(const TMatch* match);
+    // The match changed: shown anew after a short wait.
+    void MatchChanged();
+    // Shows the match now.
+    void ShowMatch();
+
+    QLabel* lTeams = nullptr;
+    QTableWidget* lwScoreboard =
+        nullptr; // "Name", "SteamID", "Team", "Frags", "Deaths", "Kills", "Killed", "Headshots"
+    QTableWidget* lwRounds = nullptr; // "#", "Start", "End", "Winner", "How", "Kills"
+    QTableWidget* lwKills = nullptr;  // "Time", "Round", "Killer", "Victim", "Weapon", "Headshot"
+
+private:
+    void ShowTeams();
+    void ShowScoreboard();
+    void ShowRounds();
+    void ShowKills();
+
+    const TMatch* Match = nullptr;
+    QTimer* Refresh = nullptr;
+};
+
+} // namespace orvalin
