@@ -3,6 +3,7 @@
 #include "app/AsciiText.h"
 #include "app/FormatDemoTime.h"
 #include "app/GameMessageLog.h"
+#include "app/GameMessageText.h"
 #include "app/ReadProgress.h"
 #include "app/UserInfoLines.h"
 #include "demo/DemoReader.h"
@@ -279,11 +280,11 @@ void TDemoDetailsPresenter::DemoServerMessage(THLDemoServerMessage& Message, boo
     switch (Message.Id) {
     case 8:
         if (auto* print = dynamic_cast<THLDemoServerMessage_8*>(&Message))
-            AppendConsole(print->Text);
+            AppendConsole(ConsoleText(print->Text));
         break;
     case 9:
         if (auto* command = dynamic_cast<THLDemoServerMessage_9*>(&Message))
-            AppendConsole(command->Text);
+            AppendConsole(ConsoleText(command->Text));
         break;
     case 24:
         if (auto* pause = dynamic_cast<THLDemoServerMessage_24*>(&Message))

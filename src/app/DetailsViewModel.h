@@ -4,6 +4,7 @@
 // once where they are shown. Every change is announced per view, so a window
 // repaints only what changed.
 
+#include "app/ColouredText.h"
 #include "app/DemoList.h"
 #include "app/Match.h"
 
@@ -59,6 +60,8 @@ struct TMessageRow {
     std::string Type;
     std::string Message;
     std::string Time;
+    // Message in pieces of one colour each; none when all of it has the usual colour.
+    std::vector<TTextPiece> Pieces = {};
 };
 
 // The demo list row of the selected demo: the cells this presenter reads

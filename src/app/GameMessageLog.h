@@ -1,5 +1,5 @@
 #pragma once
-// The "Messages" tab: the line text of each game message, which kinds get a
+// The "Messages" tab: which kinds get a
 // live row (and a Console line), the kind filter's entries, and the list
 // rebuilt from the recorded messages for a filter entry.
 
@@ -13,16 +13,13 @@
 
 namespace orvalin {
 
-// The line text of a game message, by its MsgName (exact case); player names
-// come from the emulation (player number - 1). Kinds without a line give "".
-std::string FormatGameMessage(const THLGameMessage& message, const THLServerEmulation& server);
-
 // SayText, HudText, TextMsg, DeathMsg, StatusText, ScoreInfo, TeamInfo, Flashlight.
 bool HasLiveRow(std::string_view msgName);
 // SayText, HudText, TextMsg, DeathMsg: their line text also goes to the Console.
 bool GoesToConsole(std::string_view msgName);
 
-// A row of the message list: Type = Name, Message = the line text, Time = the
+// A row of the message list: Type = Name, Message = the line text
+// (FormatGameMessageLine, with its pieces where they have colours), Time = the
 // frame time as time text.
 TMessageRow MakeMessageRow(const THLGameMessage& message, float time, const THLServerEmulation& server);
 

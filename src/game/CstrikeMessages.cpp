@@ -35,8 +35,8 @@ std::unique_ptr<THLGameMessage> CreateCstrikeMessage(std::string_view name,
     return CreateCstrikeRoundMessage(name, provisional);
 }
 
-void gmsgHudText::ReadFromStream(TStream& stream) {
-    ReadLengthPrefixedText(stream, *this, Index, Text, &Params);
+void gmsgHudText::ReadBody(TStream& body) {
+    ReadIndexedText(body, Index, Text, &Params);
 }
 
 void gmsgHudText::VisitFields(TFieldVisitor& visitor) const {
@@ -46,8 +46,8 @@ void gmsgHudText::VisitFields(TFieldVisitor& visitor) const {
     visitor.Texts("params", Params.data(), Params.size());
 }
 
-void gmsgStatusText::ReadFromStream(TStream& stream) {
-    ReadLengthPrefixedText(stream, *this, Index, Text);
+void gmsgStatusText::ReadBody(TStream& body) {
+    ReadIndexedText(body, Index, Text);
 }
 
 void gmsgStatusText::VisitFields(TFieldVisitor& visitor) const {
@@ -56,11 +56,9 @@ void gmsgStatusText::VisitFields(TFieldVisitor& visitor) const {
     visitor.Text("text", Text);
 }
 
-void gmsgStatusValue::ReadFromStream(TStream& stream) {
-    MsgLength = R::ReadByte(stream);
-    Index = R::ReadByte(stream);
-    Value = R::ReadShort(stream);
-    SkipBytes(stream, static_cast<int32_t>(MsgLength) - 3);
+void gmsgStatusValue::ReadBody(TStream& body) {
+    Index = R::ReadByte(body);
+    Value = R::ReadShort(body);
 }
 
 void gmsgStatusValue::VisitFields(TFieldVisitor& visitor) const {
@@ -69,12 +67,12 @@ void gmsgStatusValue::VisitFields(TFieldVisitor& visitor) const {
     visitor.Int("value", Value);
 }
 
-void gmsgScoreInfo::ReadFromStream(TStream& stream) {
-    Index = R::ReadByte(stream);
-    Frags = R::ReadShort(stream);
-    Deaths = R::ReadShort(stream);
-    Extra1 = R::ReadWord(stream);
-    Extra2 = R::ReadWord(stream);
+void gmsgScoreInfo::ReadBody(TStream& body) {
+    Index = R::ReadByte(body);
+    Frags = R::ReadShort(body);
+    Deaths = R::ReadShort(body);
+    Extra1 = R::ReadWord(body);
+    Extra2 = R::ReadWord(body);
 }
 
 void gmsgScoreInfo::VisitFields(TFieldVisitor& visitor) const {
@@ -86,9 +84,9 @@ void gmsgScoreInfo::VisitFields(TFieldVisitor& visitor) const {
     visitor.UInt("extra2", Extra2);
 }
 
-void gmsgTeamInfo::ReadFromStream(TStream& stream) {
-    Index = R::ReadByte(stream);
-    Team = R::ReadString(stream);
+void gmsgTeamInfo::ReadBody(TStream& body) {
+    Index = R::ReadByte(body);
+    Team = R::ReadString(body);
 }
 
 void gmsgTeamInfo::VisitFields(TFieldVisitor& visitor) const {
@@ -97,12 +95,12 @@ void gmsgTeamInfo::VisitFields(TFieldVisitor& visitor) const {
     visitor.Text("team", Team);
 }
 
-void gmsgDeathMsg::ReadFromStream(TStream& stream) {
-    Lead = R::ReadByte(stream);
-    Killer = R::ReadByte(stream);
-    Victim = R::ReadByte(stream);
-    Tail = R::ReadByte(stream);
-    Weapon = R::ReadString(stream);
+void gmsgDeathMsg::ReadBody(TStream& body) {
+    Lead = MsgLength;
+    Killer = R::ReadByte(body);
+    Victim = R::ReadByte(body);
+    Tail = R::ReadByte(body);
+    Weapon = R::ReadString(body);
 }
 
 void gmsgDeathMsg::VisitFields(TFieldVisitor& visitor) const {
@@ -114,23 +112,23 @@ void gmsgDeathMsg::VisitFields(TFieldVisitor& visitor) const {
     visitor.Text("weapon", Weapon);
 }
 
-void gmsgHealth::ReadFromStream(TStream& stream) { Health = R::ReadByte(stream); }
+void gmsgHealth::ReadBody(TStream& body) { Health = R::ReadByte(body); }
 
 void gmsgHealth::VisitFields(TFieldVisitor& visitor) const {
     THLGameMessage::VisitFields(visitor);
     visitor.UInt("health", Health);
 }
 
-void gmsgBattery::ReadFromStream(TStream& stream) { Armor = R::ReadShort(stream); }
+void gmsgBattery::ReadBody(TStream& body) { Armor = R::ReadShort(body); }
 
 void gmsgBattery::VisitFields(TFieldVisitor& visitor) const {
     THLGameMessage::VisitFields(visitor);
     visitor.Int("armor", Armor);
 }
 
-void gmsgFlashlight::ReadFromStream(TStream& stream) {
-    On = R::ReadByte(stream);
-    Battery = R::ReadByte(stream);
+void gmsgFlashlight::ReadBody(TStream& body) {
+    On = R::ReadByte(body);
+    Battery = R::ReadByte(body);
 }
 
 void gmsgFlashlight::VisitFields(TFieldVisitor& visitor) const {
@@ -139,9 +137,9 @@ void gmsgFlashlight::VisitFields(TFieldVisitor& visitor) const {
     visitor.UInt("battery", Battery);
 }
 
-void gmsgAmmoPickup::ReadFromStream(TStream& stream) {
-    Value1 = R::ReadByte(stream);
-    Value2 = R::ReadByte(stream);
+void gmsgAmmoPickup::ReadBody(TStream& body) {
+    Value1 = R::ReadByte(body);
+    Value2 = R::ReadByte(body);
 }
 
 void gmsgAmmoPickup::VisitFields(TFieldVisitor& visitor) const {
@@ -150,9 +148,9 @@ void gmsgAmmoPickup::VisitFields(TFieldVisitor& visitor) const {
     visitor.UInt("value2", Value2);
 }
 
-void gmsgAmmoX::ReadFromStream(TStream& stream) {
-    Value1 = R::ReadByte(stream);
-    Value2 = R::ReadByte(stream);
+void gmsgAmmoX::ReadBody(TStream& body) {
+    Value1 = R::ReadByte(body);
+    Value2 = R::ReadByte(body);
 }
 
 void gmsgAmmoX::VisitFields(TFieldVisitor& visitor) const {
@@ -161,13 +159,13 @@ void gmsgAmmoX::VisitFields(TFieldVisitor& visitor) const {
     visitor.UInt("value2", Value2);
 }
 
-void gmsgDamage::ReadFromStream(TStream& stream) {
-    Value1 = R::ReadByte(stream);
-    Value2 = R::ReadByte(stream);
-    Bits = R::ReadULong(stream);
-    X = R::ReadShort(stream);
-    Y = R::ReadShort(stream);
-    Z = R::ReadShort(stream);
+void gmsgDamage::ReadBody(TStream& body) {
+    Value1 = R::ReadByte(body);
+    Value2 = R::ReadByte(body);
+    Bits = R::ReadULong(body);
+    X = R::ReadShort(body);
+    Y = R::ReadShort(body);
+    Z = R::ReadShort(body);
 }
 
 void gmsgDamage::VisitFields(TFieldVisitor& visitor) const {
@@ -180,7 +178,7 @@ void gmsgDamage::VisitFields(TFieldVisitor& visitor) const {
     visitor.Int("z", Z);
 }
 
-void gmsgRoundTime::ReadFromStream(TStream& stream) { Seconds = R::ReadWord(stream); }
+void gmsgRoundTime::ReadBody(TStream& body) { Seconds = R::ReadWord(body); }
 
 void gmsgRoundTime::VisitFields(TFieldVisitor& visitor) const {
     THLGameMessage::VisitFields(visitor);

@@ -12,14 +12,14 @@
 
 namespace orvalin::cstrike {
 
-// Length byte, index byte, text, then a skip to MsgLength bytes after the length byte.
+// Index byte, text, then the texts after it up to the body's end.
 class gmsgHudText : public THLGameMessage {
 public:
     uint8_t Index = 0;
     std::string Text;
     // The texts after Text inside the body: the arguments of a format code.
     std::vector<std::string> Params;
-    void ReadFromStream(TStream& stream) override;
+    void ReadBody(TStream& body) override;
     const char* Decoder() const override { return "cstrike"; }
     void VisitFields(TFieldVisitor& visitor) const override;
 };
@@ -27,12 +27,12 @@ public:
 class gmsgSayText : public gmsgHudText {};
 class gmsgTextMsg : public gmsgHudText {};
 
-// Same body as gmsgHudText.
+// An index byte and a text.
 class gmsgStatusText : public THLGameMessage {
 public:
     uint8_t Index = 0;
     std::string Text;
-    void ReadFromStream(TStream& stream) override;
+    void ReadBody(TStream& body) override;
     const char* Decoder() const override { return "cstrike"; }
     void VisitFields(TFieldVisitor& visitor) const override;
 };
@@ -41,7 +41,7 @@ class gmsgStatusValue : public THLGameMessage {
 public:
     uint8_t Index = 0;
     int16_t Value = 0;
-    void ReadFromStream(TStream& stream) override;
+    void ReadBody(TStream& body) override;
     const char* Decoder() const override { return "cstrike"; }
     void VisitFields(TFieldVisitor& visitor) const override;
 };
@@ -53,7 +53,7 @@ public:
     int16_t Deaths = 0;
     uint16_t Extra1 = 0;
     uint16_t Extra2 = 0;
-    void ReadFromStream(TStream& stream) override;
+    void ReadBody(TStream& body) override;
     const char* Decoder() const override { return "cstrike"; }
     void VisitFields(TFieldVisitor& visitor) const override;
 };
@@ -62,12 +62,13 @@ class gmsgTeamInfo : public THLGameMessage {
 public:
     uint8_t Index = 0;
     std::string Team;
-    void ReadFromStream(TStream& stream) override;
+    void ReadBody(TStream& body) override;
     const char* Decoder() const override { return "cstrike"; }
     void VisitFields(TFieldVisitor& visitor) const override;
 };
 
-// The four bytes arrive as Lead, Killer, Victim, Tail.
+// Killer, Victim and Tail (the head-shot flag), then the weapon; Lead is the
+// length byte the message came with.
 class gmsgDeathMsg : public THLGameMessage {
 public:
     uint8_t Killer = 0;
@@ -75,7 +76,7 @@ public:
     uint8_t Lead = 0;
     uint8_t Tail = 0;
     std::string Weapon;
-    void ReadFromStream(TStream& stream) override;
+    void ReadBody(TStream& body) override;
     const char* Decoder() const override { return "cstrike"; }
     void VisitFields(TFieldVisitor& visitor) const override;
 };
@@ -83,7 +84,7 @@ public:
 class gmsgHealth : public THLGameMessage {
 public:
     uint8_t Health = 0;
-    void ReadFromStream(TStream& stream) override;
+    void ReadBody(TStream& body) override;
     const char* Decoder() const override { return "cstrike"; }
     void VisitFields(TFieldVisitor& visitor) const override;
 };
@@ -91,7 +92,7 @@ public:
 class gmsgBattery : public THLGameMessage {
 public:
     int16_t Armor = 0;
-    void ReadFromStream(TStream& stream) override;
+    void ReadBody(TStream& body) override;
     const char* Decoder() const override { return "cstrike"; }
     void VisitFields(TFieldVisitor& visitor) const override;
 };
@@ -100,7 +101,7 @@ class gmsgFlashlight : public THLGameMessage {
 public:
     uint8_t On = 0; // 0 = off
     uint8_t Battery = 0;
-    void ReadFromStream(TStream& stream) override;
+    void ReadBody(TStream& body) override;
     const char* Decoder() const override { return "cstrike"; }
     void VisitFields(TFieldVisitor& visitor) const override;
 };
@@ -109,7 +110,7 @@ class gmsgAmmoPickup : public THLGameMessage {
 public:
     uint8_t Value1 = 0;
     uint8_t Value2 = 0;
-    void ReadFromStream(TStream& stream) override;
+    void ReadBody(TStream& body) override;
     const char* Decoder() const override { return "cstrike"; }
     void VisitFields(TFieldVisitor& visitor) const override;
 };
@@ -118,7 +119,7 @@ class gmsgAmmoX : public THLGameMessage {
 public:
     uint8_t Value1 = 0;
     uint8_t Value2 = 0;
-    void ReadFromStream(TStream& stream) override;
+    void ReadBody(TStream& body) override;
     const char* Decoder() const override { return "cstrike"; }
     void VisitFields(TFieldVisitor& visitor) const override;
 };
@@ -131,7 +132,7 @@ public:
     int16_t X = 0;
     int16_t Y = 0;
     int16_t Z = 0;
-    void ReadFromStream(TStream& stream) override;
+    void ReadBody(TStream& body) override;
     const char* Decoder() const override { return "cstrike"; }
     void VisitFields(TFieldVisitor& visitor) const override;
 };
@@ -139,7 +140,7 @@ public:
 class gmsgRoundTime : public THLGameMessage {
 public:
     uint16_t Seconds = 0;
-    void ReadFromStream(TStream& stream) override;
+    void ReadBody(TStream& body) override;
     const char* Decoder() const override { return "cstrike"; }
     void VisitFields(TFieldVisitor& visitor) const override;
 };

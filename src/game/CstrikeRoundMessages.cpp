@@ -3,28 +3,11 @@
 #include "demo/DemoReader.h"
 #include "game/DecoderSupport.h"
 
-#include <algorithm>
-
 namespace orvalin::cstrike {
 
 namespace {
 
 using R = THLDemoReader;
-constexpr uint8_t kVariableSize = 255;
-
-// Where the body ends: a length byte (kept in MsgLength) starts a body
-// announced with size 255; any other size is the body's exact length.
-int64_t BodyEnd(TStream& stream, THLGameMessage& message) {
-    if (message.MsgSize != kVariableSize)
-        return stream.Position() + message.MsgSize;
-    message.MsgLength = R::ReadByte(stream);
-    return stream.Position() + message.MsgLength;
-}
-
-// Whatever the fields read, the next message starts where the body ends.
-void EndBody(TStream& stream, int64_t bodyEnd) {
-    stream.Seek(std::min(bodyEnd, stream.Size()), TSeekOrigin::Beginning);
-}
 
 } // namespace
 
@@ -39,11 +22,9 @@ std::unique_ptr<THLGameMessage> CreateCstrikeRoundMessage(std::string_view name,
     return CreateFromTable(CstrikeRoundMessages, name, provisional);
 }
 
-void gmsgTeamScore::ReadFromStream(TStream& stream) {
-    const int64_t end = BodyEnd(stream, *this);
-    Team = R::ReadString(stream);
-    Score = R::ReadShort(stream);
-    EndBody(stream, end);
+void gmsgTeamScore::ReadBody(TStream& body) {
+    Team = R::ReadString(body);
+    Score = R::ReadShort(body);
 }
 
 void gmsgTeamScore::VisitFields(TFieldVisitor& visitor) const {
@@ -52,12 +33,10 @@ void gmsgTeamScore::VisitFields(TFieldVisitor& visitor) const {
     visitor.Int("score", Score);
 }
 
-void gmsgSendAudio::ReadFromStream(TStream& stream) {
-    const int64_t end = BodyEnd(stream, *this);
-    Sender = R::ReadByte(stream);
-    Code = R::ReadString(stream);
-    Pitch = R::ReadShort(stream);
-    EndBody(stream, end);
+void gmsgSendAudio::ReadBody(TStream& body) {
+    Sender = R::ReadByte(body);
+    Code = R::ReadString(body);
+    Pitch = R::ReadShort(body);
 }
 
 void gmsgSendAudio::VisitFields(TFieldVisitor& visitor) const {
@@ -67,11 +46,9 @@ void gmsgSendAudio::VisitFields(TFieldVisitor& visitor) const {
     visitor.Int("pitch", Pitch);
 }
 
-void gmsgHLTV::ReadFromStream(TStream& stream) {
-    const int64_t end = BodyEnd(stream, *this);
-    Player = R::ReadByte(stream);
-    Flags = R::ReadByte(stream);
-    EndBody(stream, end);
+void gmsgHLTV::ReadBody(TStream& body) {
+    Player = R::ReadByte(body);
+    Flags = R::ReadByte(body);
 }
 
 void gmsgHLTV::VisitFields(TFieldVisitor& visitor) const {

@@ -19,7 +19,7 @@ class gmsgTeamScore : public THLGameMessage {
 public:
     std::string Team; // "TERRORIST", "CT"
     int16_t Score = 0;
-    void ReadFromStream(TStream& stream) override;
+    void ReadBody(TStream& body) override;
     const char* Decoder() const override { return "cstrike"; }
     void VisitFields(TFieldVisitor& visitor) const override;
 };
@@ -29,7 +29,7 @@ public:
     uint8_t Sender = 0;
     std::string Code; // "%!MRAD_terwin" and the like
     int16_t Pitch = 0;
-    void ReadFromStream(TStream& stream) override;
+    void ReadBody(TStream& body) override;
     const char* Decoder() const override { return "cstrike"; }
     void VisitFields(TFieldVisitor& visitor) const override;
 };
@@ -38,7 +38,7 @@ class gmsgHLTV : public THLGameMessage {
 public:
     uint8_t Player = 0; // 0: every player (a new round)
     uint8_t Flags = 0;
-    void ReadFromStream(TStream& stream) override;
+    void ReadBody(TStream& body) override;
     const char* Decoder() const override { return "cstrike"; }
     void VisitFields(TFieldVisitor& visitor) const override;
 };

@@ -1,6 +1,5 @@
 #pragma once
-// Pieces shared by the decoder units: the length-prefixed text body and the
-// table lookup.
+// Pieces shared by the decoder units: the text body and the table lookup.
 
 #include "game/GameMessage.h"
 
@@ -13,13 +12,11 @@
 
 namespace orvalin {
 
-// A length byte (into MsgLength), an index byte, a text, then a move to
-// MsgLength bytes after the length byte. With params, the texts that follow
-// the first one inside the body are kept there (a format code's arguments:
-// "#Cstrike_Chat_All" is followed by the sender's name and what was said);
-// the stream ends where it would without them.
-void ReadLengthPrefixedText(TStream& stream, THLGameMessage& message, uint8_t& index,
-                            std::string& text, std::vector<std::string>* params = nullptr);
+// The text body: an index byte, a text, and with params the texts after it
+// up to the body's end (a format code's arguments: "#Cstrike_Chat_All" is
+// followed by the sender's name and what was said).
+void ReadIndexedText(TStream& body, uint8_t& index, std::string& text,
+                     std::vector<std::string>* params = nullptr);
 
 // A table lookup shared by both units: the first row whose name equals name
 // exactly, made zero-filled, with Name set and Offset and Id taken over.

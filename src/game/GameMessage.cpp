@@ -6,14 +6,33 @@
 
 namespace orvalin {
 
-void SkipBytes(TStream& stream, int32_t amount) {
-    stream.Seek(amount, TSeekOrigin::Current);
-}
+namespace {
+constexpr uint8_t kVariableSize = 255;
+} // namespace
 
 void THLGameMessage::ReadFromStream(TStream& stream) {
-    constexpr uint8_t kVariableSize = 255;
-    MsgLength = MsgSize == kVariableSize ? THLDemoReader::ReadByte(stream) : MsgSize;
-    SkipBytes(stream, MsgLength);
+    uint8_t length = MsgSize;
+    if (MsgSize == kVariableSize) {
+        MsgLength = THLDemoReader::ReadByte(stream);
+        length = MsgLength;
+    }
+    // The body where the stream holds it, else a copy; past the stream's end
+    // only what exists is taken.
+    uint8_t copy[kVariableSize];
+    const uint8_t* bytes = stream.TakeInPlace(length);
+    int64_t size = length;
+    if (!bytes) {
+        size = stream.Read(copy, length);
+        bytes = copy;
+    }
+    TMemoryStream body;
+    body.View(bytes, size);
+    ReadBody(body);
+}
+
+void THLGameMessage::ReadBody(TStream& /*body*/) {
+    if (MsgSize != kVariableSize)
+        MsgLength = MsgSize;
 }
 
 void THLGameMessage::VisitFields(TFieldVisitor& visitor) const {

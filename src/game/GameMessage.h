@@ -19,16 +19,23 @@ class THLGameMessage : public THLDemoServerMessage {
 public:
     std::string MsgName;   // the announced name (equal to Name)
     uint8_t MsgSize = 0;   // announced body size; 255: a length byte precedes the body
-    uint8_t MsgLength = 0; // body length actually used; 0 unless a decoder sets it
+    uint8_t MsgLength = 0; // the length byte where there is one; see ReadBody for the rest
 
     THLGameMessage() = default;
     // Takes over Name, Offset and Id of the provisional message.
     explicit THLGameMessage(const THLDemoServerMessage& provisional)
         : THLDemoServerMessage(provisional) {}
 
-    // The generic body: a length (MsgSize, or a length byte when MsgSize is
-    // 255), then that many bytes skipped.
-    void ReadFromStream(TStream& stream) override;
+    // The framing of every user message, by its descriptor: with MsgSize 255
+    // a length byte (into MsgLength) and exactly that many bytes, else exactly
+    // MsgSize bytes. The decoder reads its fields inside that body (ReadBody),
+    // and the stream then stands at the body's end, whatever it read; a body
+    // that the stream ends inside ends there.
+    void ReadFromStream(TStream& stream) final;
+    // Reads the fields from the body alone; a body shorter than the fields
+    // reads zeros for the rest. The generic class reads nothing and, for a
+    // fixed size, notes MsgSize as MsgLength.
+    virtual void ReadBody(TStream& body);
     const char* Kind() const override { return "game"; }
     // The decoder unit that made the object: "cstrike", "valve" or "generic".
     virtual const char* Decoder() const { return "generic"; }
@@ -42,10 +49,6 @@ struct THLGameMessageDesc {
     const char* Name;
     std::unique_ptr<THLGameMessage> (*MsgClass)();
 };
-
-// Moves the stream by a signed 32-bit amount from its current position (a
-// negative amount moves back).
-void SkipBytes(TStream& stream, int32_t amount);
 
 // Makes the decoder of a user message: the Counter-Strike table (only for the
 // game directory "cstrike", exactly), then the base game's table, else a

@@ -14,8 +14,8 @@ std::unique_ptr<THLGameMessage> CreateValveMessage(std::string_view name,
     return CreateFromTable(ValveMessages, name, provisional);
 }
 
-void gmsgHudText::ReadFromStream(TStream& stream) {
-    ReadLengthPrefixedText(stream, *this, Index, Text, &Params);
+void gmsgHudText::ReadBody(TStream& body) {
+    ReadIndexedText(body, Index, Text, &Params);
 }
 
 void gmsgHudText::VisitFields(TFieldVisitor& visitor) const {

@@ -12,14 +12,14 @@
 
 namespace orvalin::valve {
 
-// Length byte, index byte, text, then a skip to MsgLength bytes after the length byte.
+// Index byte, text, then the texts after it up to the body's end.
 class gmsgHudText : public THLGameMessage {
 public:
     uint8_t Index = 0;
     std::string Text;
     // The texts after Text inside the body: the arguments of a format code.
     std::vector<std::string> Params;
-    void ReadFromStream(TStream& stream) override;
+    void ReadBody(TStream& body) override;
     const char* Decoder() const override { return "valve"; }
     void VisitFields(TFieldVisitor& visitor) const override;
 };

@@ -46,7 +46,7 @@ TEST(ChatLine, OnlySayTextMakesALineAndTheSenderIsNamedAsTheLogNamesPlayers) {
     EXPECT_EQ(Describe(MakeChatLine(*SayText<cstrike::gmsgSayText>(3, "hi all"), 65.5f, server)),
               "00:01:05|Alpha|hi all");
     EXPECT_EQ(Describe(MakeChatLine(*SayText<valve::gmsgSayText>(3, "\x02" "Alpha: yo\n"), 0.0f, server)),
-              "00:00:00|Alpha|\x02" "Alpha: yo\n");
+              "00:00:00|Alpha|Alpha: yo");
     // Player number 0 (the server) looks up -1; an empty slot gives its number.
     EXPECT_EQ(Describe(MakeChatLine(*SayText<cstrike::gmsgSayText>(0, "x"), 1, server)), "00:00:01|-1|x");
     EXPECT_EQ(Describe(MakeChatLine(*SayText<cstrike::gmsgSayText>(8, "x"), 1, server)), "00:00:01|7|x");
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         TSaidCase{"unknown_code", "#Mod_Chat", {"Alpha", "x"}, "#Mod_Chat Alpha x"},
         TSaidCase{"code_without_texts", "#Cstrike_Chat_All", {}, "#Cstrike_Chat_All"},
         // A whole line as older games send it, and text that only looks like a code.
-        TSaidCase{"whole_line", "\x02" "Alpha : hi\n", {}, "\x02" "Alpha : hi\n"},
+        TSaidCase{"whole_line", "\x02" "Alpha : hi\n", {}, "Alpha : hi"},
         TSaidCase{"not_a_code", "Cstrike_Chat_All", {"Alpha", "x"}, "Cstrike_Chat_All"}),
     [](const auto& info) { return std::string(info.param.Name); });
 

@@ -158,7 +158,7 @@ TEST_F(EventsFixture, UserMessagesCarryTheirDecoderAndFrameTime) {
     announce.U8(39).U8(65).U8(4).Chars("Money", 16);
     announce.U8(39).U8(66).U8(255).Chars("SayText", 16);
     TBytes play;
-    play.U8(64).U8(9).U8(3).U8(5).U8(1).String("ak47");
+    play.U8(64).U8(8).U8(3).U8(5).U8(1).String("ak47");
     play.U8(65).U32(800);
     play.U8(66).U8(28).U8(1).String("#Cstrike_Chat_All").String("Alpha").String("gg");
     auto& playback = demo.AddSegment("Playback");
@@ -178,7 +178,7 @@ TEST_F(EventsFixture, UserMessagesCarryTheirDecoderAndFrameTime) {
     EXPECT_EQ(kill["kind"], "game");
     EXPECT_EQ(kill["name"], "DeathMsg");
     EXPECT_EQ(kill["decoder"], "cstrike");
-    EXPECT_EQ(kill["lead"], 9);
+    EXPECT_EQ(kill["lead"], 8); // the length byte
     EXPECT_EQ(kill["killer"], 3);
     EXPECT_EQ(kill["victim"], 5);
     EXPECT_EQ(kill["tail"], 1);

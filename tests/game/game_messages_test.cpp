@@ -88,7 +88,8 @@ TEST(DecoderTables, HoldTheKindsInOrder) {
     EXPECT_EQ(valve::CreateValveMessage("TextMsg", Provisional()), nullptr);
 }
 
-// Where the stream stands after a length-prefixed or generic body.
+// Where the stream stands after a body: the announced size, or the length
+// byte for size 255, whatever the decoder reads.
 struct TSkipCase {
     const char* Label;
     const char* GameDir;
@@ -101,7 +102,7 @@ struct TSkipCase {
 
 class BodySkip : public ::testing::TestWithParam<TSkipCase> {};
 
-TEST_P(BodySkip, LeavesTheStreamWhereTheLengthSays) {
+TEST_P(BodySkip, LeavesTheStreamAtTheBodysEnd) {
     const TSkipCase& c = GetParam();
     auto message = CreateGameMessage(Descriptor(c.Name, c.MsgSize), Provisional(), c.GameDir);
     TMemoryStream stream(c.Body.Bytes());
@@ -123,11 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
         TSkipCase{"generic_size_4", "cstrike", "WeaponList", 4, TBytes().Fill(9, 200), 4, 4},
         TSkipCase{"generic_255_length_0", "cstrike", "CurWeapon", 255, TBytes().U8(0).Fill(9, 200), 1, 0},
         TSkipCase{"generic_255_length_3", "valve", "CurWeapon", 255, TBytes().U8(3).Fill(9, 200), 4, 3},
-        TSkipCase{"fixed_layout_ignores_size", "cstrike", "Health", 255, TBytes().U8(100).Fill(9, 200), 1, 0},
+        TSkipCase{"fixed_layout_in_a_longer_body", "cstrike", "Health", 255, TBytes().U8(3).U8(100).Fill(9, 200), 4, 3},
+        TSkipCase{"body_past_the_stream", "cstrike", "Health", 255, TBytes().U8(100).Fill(9, 200), 10, 100},
+        TSkipCase{"fixed_size_shorter_than_the_fields", "cstrike", "DeathMsg", 2, TBytes().Fill(4, 1).String("ak47").U8(9), 2, 0},
+        TSkipCase{"fixed_size_longer_than_the_fields", "cstrike", "Health", 3, TBytes().Fill(4, 1), 3, 0},
         TSkipCase{"teamscore_to_its_length", "cstrike", "TeamScore", 255, TBytes().U8(9).String("CT").I16(3).Fill(9, 9), 10, 9},
         TSkipCase{"sendaudio_short_length", "cstrike", "SendAudio", 255, TBytes().U8(2).U8(0).String("%!MRAD_GO").I16(100), 3, 2},
-        TSkipCase{"hltv_fixed_size", "cstrike", "HLTV", 2, TBytes().U8(0).U8(228).Fill(9, 9), 2, 0},
-        TSkipCase{"deathmsg_reads_its_fields", "cstrike", "DeathMsg", 2, TBytes().Fill(4, 1).String("ak47").U8(9), 9, 0}),
+        TSkipCase{"hltv_fixed_size", "cstrike", "HLTV", 2, TBytes().U8(0).U8(228).Fill(9, 9), 2, 0}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 // The texts after the first inside a text body: a format code's arguments.
@@ -165,12 +168,13 @@ INSTANTIATE_TEST_SUITE_P(
         TParamsCase{"none", TBytes().U8(5).U8(1).String("abc").U8(7), {}, 6},
         TParamsCase{"empty_text_between", TBytes().U8(7).U8(1).String("ab").String("").String("c").U8(7), {"", "c"}, 8},
         TParamsCase{"cut_at_the_end", TBytes().U8(7).U8(1).String("ab").Chars("cdef", 4), {"cde"}, 8},
-        TParamsCase{"past_the_block", TBytes().U8(30).U8(1).String("ab").String("cd"), {"cd"}, 31},
+        TParamsCase{"past_the_block", TBytes().U8(30).U8(1).String("ab").String("cd"), {"cd"}, 8},
         TParamsCase{"length_shorter_than_text", TBytes().U8(2).U8(1).String("abcdef").String("x"), {}, 3}),
     [](const auto& info) { return std::string(info.param.Label); });
 
-template <class T> std::unique_ptr<T> DecodeCstrike(const char* name, const TBytes& body) {
-    auto message = CreateGameMessage(Descriptor(name), Provisional(), "cstrike");
+// Decoded as announced on the real recordings: 255 for a length byte first.
+template <class T> std::unique_ptr<T> DecodeCstrike(const char* name, uint8_t size, const TBytes& body) {
+    auto message = CreateGameMessage(Descriptor(name, size), Provisional(), "cstrike");
     TMemoryStream stream(body.Bytes());
     message->ReadFromStream(stream);
     auto* typed = dynamic_cast<T*>(message.get());
@@ -183,7 +187,7 @@ template <class T> std::unique_ptr<T> DecodeCstrike(const char* name, const TByt
 
 TEST(CstrikeBodies, DecodeWithTheirSignedness) {
     auto score = DecodeCstrike<cstrike::gmsgScoreInfo>(
-        "ScoreInfo", TBytes().U8(3).U16(0xFFFF).U16(0xFFFE).U16(0xFFFF).U16(2));
+        "ScoreInfo", 9, TBytes().U8(3).U16(0xFFFF).U16(0xFFFE).U16(0xFFFF).U16(2));
     ASSERT_TRUE(score);
     EXPECT_EQ(score->Index, 3);
     EXPECT_EQ(score->Frags, -1);
@@ -191,53 +195,53 @@ TEST(CstrikeBodies, DecodeWithTheirSignedness) {
     EXPECT_EQ(score->Extra1, 65535);
     EXPECT_EQ(score->Extra2, 2);
 
-    auto round = DecodeCstrike<cstrike::gmsgRoundTime>("RoundTime", TBytes().U16(0xFFFF));
+    auto round = DecodeCstrike<cstrike::gmsgRoundTime>("RoundTime", 2, TBytes().U16(0xFFFF));
     ASSERT_TRUE(round);
     EXPECT_EQ(round->Seconds, 65535);
 
-    auto battery = DecodeCstrike<cstrike::gmsgBattery>("Battery", TBytes().U16(0xFFFF));
+    auto battery = DecodeCstrike<cstrike::gmsgBattery>("Battery", 2, TBytes().U16(0xFFFF));
     ASSERT_TRUE(battery);
     EXPECT_EQ(battery->Armor, -1);
 
-    auto death = DecodeCstrike<cstrike::gmsgDeathMsg>("DeathMsg", TBytes{1, 2, 3, 4}.String("deagle"));
+    auto death = DecodeCstrike<cstrike::gmsgDeathMsg>("DeathMsg", 255, TBytes{10, 2, 3, 4}.String("deagle"));
     ASSERT_TRUE(death);
-    EXPECT_EQ(death->Lead, 1);
+    EXPECT_EQ(death->Lead, 10); // the length byte
     EXPECT_EQ(death->Killer, 2);
     EXPECT_EQ(death->Victim, 3);
     EXPECT_EQ(death->Tail, 4);
     EXPECT_EQ(death->Weapon, "deagle");
 
     auto damage = DecodeCstrike<cstrike::gmsgDamage>(
-        "Damage", TBytes().U8(1).U8(2).U32(0x80000001).I16(-5).I16(6).I16(-7));
+        "Damage", 12, TBytes().U8(1).U8(2).U32(0x80000001).I16(-5).I16(6).I16(-7));
     ASSERT_TRUE(damage);
     EXPECT_EQ(damage->Bits, 0x80000001u);
     EXPECT_EQ(damage->X, -5);
     EXPECT_EQ(damage->Z, -7);
 
-    auto team = DecodeCstrike<cstrike::gmsgTeamInfo>("TeamInfo", TBytes().U8(4).String("TERRORIST"));
+    auto team = DecodeCstrike<cstrike::gmsgTeamInfo>("TeamInfo", 255, TBytes().U8(11).U8(4).String("TERRORIST"));
     ASSERT_TRUE(team);
     EXPECT_EQ(team->Index, 4);
     EXPECT_EQ(team->Team, "TERRORIST");
 
-    auto text = DecodeCstrike<cstrike::gmsgSayText>("SayText", TBytes().U8(9).U8(2).String("hello!"));
+    auto text = DecodeCstrike<cstrike::gmsgSayText>("SayText", 255, TBytes().U8(9).U8(2).String("hello!"));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->Index, 2);
     EXPECT_EQ(text->Text, "hello!");
 }
 
 TEST(CstrikeRoundBodies, DecodeTheirFields) {
-    auto score = DecodeCstrike<cstrike::gmsgTeamScore>("TeamScore", TBytes().U8(12).String("TERRORIST").I16(-2));
+    auto score = DecodeCstrike<cstrike::gmsgTeamScore>("TeamScore", 255, TBytes().U8(12).String("TERRORIST").I16(-2));
     ASSERT_TRUE(score);
     EXPECT_EQ(score->Team, "TERRORIST");
     EXPECT_EQ(score->Score, -2);
 
-    auto audio = DecodeCstrike<cstrike::gmsgSendAudio>("SendAudio", TBytes().U8(17).U8(0).String("%!MRAD_terwin").I16(100));
+    auto audio = DecodeCstrike<cstrike::gmsgSendAudio>("SendAudio", 255, TBytes().U8(17).U8(0).String("%!MRAD_terwin").I16(100));
     ASSERT_TRUE(audio);
     EXPECT_EQ(audio->Sender, 0);
     EXPECT_EQ(audio->Code, "%!MRAD_terwin");
     EXPECT_EQ(audio->Pitch, 100);
 
-    auto spectators = DecodeCstrike<cstrike::gmsgHLTV>("HLTV", TBytes().U8(2).U8(0).U8(228));
+    auto spectators = DecodeCstrike<cstrike::gmsgHLTV>("HLTV", 255, TBytes().U8(2).U8(0).U8(228));
     ASSERT_TRUE(spectators);
     EXPECT_EQ(spectators->Player, 0);
     EXPECT_EQ(spectators->Flags, 228);

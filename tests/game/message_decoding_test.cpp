@@ -61,20 +61,15 @@ TEST_P(GameDirChoice, HeaderGameDirSelectsTheTables) {
     // announced while loading, used during playback
     const TBytes loading = TBytes().Append(NewUserMsg(80, 255, "DeathMsg")).Append(NewUserMsg(81, 255, "SayText"));
     const TBytes playback = TBytes()
-                                .U8(80).U8(1).U8(2).U8(0).U8(0).String("awp")
+                                .U8(80).U8(7).U8(1).U8(2).U8(0).String("awp")
                                 .U8(81).U8(4).U8(1).String("hi")
                                 .U8(1);
     const TResult result = ReadBuilt(SimpleDemo({loading.Bytes()}, {{1}, playback.Bytes()}, 48, c.GameDir));
     EXPECT_EQ(result.Failure, "");
-    // The generic object reads a length byte for DeathMsg (size 255) and
-    // skips 1: the rest of that body is then taken as further messages.
-    if (std::string(c.DeathMsg) == "cstrike") {
-        EXPECT_EQ(result.Messages, (TStrings{"newusermsg", "newusermsg", "nop", "DeathMsg/cstrike@0.1",
-                                             std::string("SayText/") + c.SayText + "@0.1", "nop"}));
-    } else {
-        ASSERT_GE(result.Messages.size(), 4u);
-        EXPECT_EQ(result.Messages[3], "DeathMsg/generic@0.1");
-    }
+    // Framed by its length byte, a body no decoder reads is passed over whole.
+    EXPECT_EQ(result.Messages, (TStrings{"newusermsg", "newusermsg", "nop",
+                                         std::string("DeathMsg/") + c.DeathMsg + "@0.1",
+                                         std::string("SayText/") + c.SayText + "@0.1", "nop"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dirs, GameDirChoice,

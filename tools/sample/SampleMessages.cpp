@@ -120,14 +120,16 @@ TBlockWriter& TBlockWriter::TextLike(const std::string& name, uint8_t index, std
 }
 
 TBlockWriter& TBlockWriter::StatusValue(uint8_t index, int16_t value) {
+    // Announced with size 3: the body alone, no length byte.
     User8("StatusValue");
-    Block.U8(3).U8(index).I16(value);
+    Block.U8(index).I16(value);
     return *this;
 }
 
 TBlockWriter& TBlockWriter::TeamInfo(uint8_t player, std::string_view team) {
+    // Announced with size 255: its length byte (player, team and its zero), player, team.
     User8("TeamInfo");
-    Block.U8(player).String(team);
+    Block.U8(static_cast<uint8_t>(1 + team.size() + 1)).U8(player).String(team);
     return *this;
 }
 
