@@ -87,7 +87,7 @@ uint64_t VisitEverything(const THLDemoFile& file) {
     for (const auto& entry : file.Entries) {
         for (const auto& frame : entry->Frames) {
             frame->VisitFields(visitor);
-            visitor.UInt(frame->Name, frame->FileOffset);
+            visitor.UInt(frame->Name(), frame->FileOffset);
             const auto* data = dynamic_cast<const THLDemoMacroServerMessage*>(frame.get());
             if (!data)
                 continue;

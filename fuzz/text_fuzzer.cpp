@@ -6,6 +6,7 @@
 
 #include "app/FormatDemoTime.h"
 #include "app/GameMessageLog.h"
+#include "app/GameMessageText.h"
 #include "app/ReadProgress.h"
 #include "game/GameMessage.h"
 #include "game/ServerEmulation.h"
