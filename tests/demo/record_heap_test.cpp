@@ -129,9 +129,9 @@ TEST(RecordHeap, RecordsAreCutFromBlocksThatTheAddressSanitizerGuards) {
     auto* kept = static_cast<volatile char*>(AllocateRecord(20));
     auto* released = static_cast<volatile char*>(AllocateRecord(20));
     kept[19] = 1;
-    EXPECT_DEATH(kept[20] = 1, "AddressSanitizer");
+    EXPECT_DEATH(kept[20] = 1, "use-after-poison|unknown-crash");
     ReleaseRecord(const_cast<char*>(released), 20);
-    EXPECT_DEATH(released[0] = 1, "AddressSanitizer");
+    EXPECT_DEATH(released[0] = 1, "use-after-poison|unknown-crash");
     ReleaseRecord(const_cast<char*>(kept), 20);
 #endif
 }
