@@ -6,12 +6,30 @@
 #include "messages/full/DeltaDescription.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace orvalin {
+
+// The descriptions known at one moment of a reading, by name. Never changed
+// once shared: a new description makes a new table.
+using TDescriptionTable = std::vector<std::pair<std::string, TDeltaDescriptionPtr>>;
+
+// What a delta-compressed body needs to be decoded again long after it was
+// read: the descriptions and server facts of that moment (24 bytes).
+struct TDeltaSnapshot {
+    std::shared_ptr<const TDescriptionTable> Descriptions;
+    float Time = 0;
+    uint16_t MaxClients = 32;
+    uint8_t InstancedBaselineCount = 0;
+    uint8_t WeaponIndexBits = 5;
+
+    // The description of that name, or null.
+    TDeltaDescriptionPtr Description(std::string_view name) const;
+};
 
 class TFullDecodingState {
 public:
@@ -30,6 +48,9 @@ public:
     // (unless a recording proved to use 6).
     int WeaponIndexBits() const { return Protocol >= 47 || WideWeaponIndex ? 6 : 5; }
 
+    // The descriptions and facts of this moment, for a body decoded later.
+    TDeltaSnapshot Snapshot() const;
+
     uint32_t Protocol;
     // Player slots; entities 1 to MaxClients use the player description.
     // Before any serverinfo the common multiplayer count.
@@ -44,7 +65,8 @@ public:
     bool WideWeaponIndex = false;
 
 private:
-    std::vector<std::pair<std::string, TDeltaDescriptionPtr>> Descriptions;
+    std::shared_ptr<const TDescriptionTable> Descriptions =
+        std::make_shared<const TDescriptionTable>();
 };
 
 } // namespace orvalin

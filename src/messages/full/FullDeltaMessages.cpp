@@ -23,15 +23,6 @@ constexpr uint32_t kBaselineEnd = 0xFFFF;
 
 } // namespace
 
-TDeltaDescriptionPtr EntityDescription(const TFullDecodingState& state, uint32_t number,
-                                       bool custom) {
-    if (custom)
-        return state.Description(kCustomDescription);
-    if (number >= 1 && number <= state.MaxClients)
-        return state.Description(kPlayerDescription);
-    return state.Description(kEntityDescription);
-}
-
 // ---- id 14, deltadescription
 
 void THLDemoFullDeltaDescription::ReadFull(TFullReadContext& context) {
@@ -61,39 +52,165 @@ void THLDemoFullDeltaDescription::VisitFields(TFieldVisitor& visitor) const {
     visitor.EndObject();
 }
 
-// ---- id 3, event
+// ---- decoding kept bodies
 
-void THLDemoServerMessage_3::ReadFull(TFullReadContext& context) {
-    const TDeltaDescriptionPtr description = context.State.Description(kEventDescription);
-    TBitPart part(context);
-    TBitReader& bits = part.Reader();
+namespace {
+
+// The descriptions an entity's state uses: beams, players, other entities.
+struct TEntityDescriptions {
+    explicit TEntityDescriptions(const TDeltaSnapshot& snapshot)
+        : Entity(snapshot.Description(kEntityDescription)),
+          Player(snapshot.Description(kPlayerDescription)),
+          Custom(snapshot.Description(kCustomDescription)), MaxClients(snapshot.MaxClients) {}
+
+    const TDeltaDescriptionPtr& For(uint32_t number, bool custom) const {
+        if (custom)
+            return Custom;
+        if (number >= 1 && number <= MaxClients)
+            return Player;
+        return Entity;
+    }
+
+    TDeltaDescriptionPtr Entity, Player, Custom;
+    uint32_t MaxClients;
+};
+
+// Reads a delta into out, or only past it when out is null.
+void ReadOrSkipDelta(TBitReader& bits, const TDeltaDescriptionPtr& description, float time,
+                     TDelta* out, std::vector<TDeltaValue>& scratch) {
+    if (out) {
+        *out = ReadDelta(bits, description, time);
+        return;
+    }
+    scratch.clear();
+    ReadDeltaValues(bits, *description, time, scratch);
+}
+
+// The records of an entity list, each kept in out unless it is null; false
+// when a record has no description.
+bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool delta,
+                       std::vector<TPacketEntity>* out) {
+    const TEntityDescriptions descriptions(snapshot);
+    std::vector<TDeltaValue> scratch;
+    TPacketEntity skipped;
+    uint32_t number = 0;
+    for (;;) {
+        if (bits.PeekBits(kEntityListEndBits) == 0) {
+            bits.ReadBits(kEntityListEndBits);
+            return true;
+        }
+        TPacketEntity& entity = out ? out->emplace_back() : (skipped = TPacketEntity{});
+        if (delta) {
+            entity.Remove = bits.ReadBit();
+            if (bits.ReadBit())
+                number = bits.ReadBits(11);
+            else
+                number += bits.ReadBits(6);
+        } else if (bits.ReadBit()) {
+            number += 1;
+        } else if (bits.ReadBit()) {
+            number = bits.ReadBits(11);
+        } else {
+            number += bits.ReadBits(6);
+        }
+        entity.Number = static_cast<uint16_t>(number);
+        if (entity.Remove)
+            continue;
+        entity.Custom = bits.ReadBit();
+        if (snapshot.InstancedBaselineCount > 0) {
+            entity.HasInstancedBaseline = bits.ReadBit();
+            if (entity.HasInstancedBaseline)
+                entity.InstancedBaseline = static_cast<uint8_t>(bits.ReadBits(6));
+        }
+        if (!delta && !entity.HasInstancedBaseline) {
+            entity.HasOffset = bits.ReadBit();
+            if (entity.HasOffset)
+                entity.Offset = static_cast<uint8_t>(bits.ReadBits(6));
+        }
+        const TDeltaDescriptionPtr& description = descriptions.For(entity.Number, entity.Custom);
+        if (!description)
+            return false;
+        ReadOrSkipDelta(bits, description, snapshot.Time, out ? &entity.State : nullptr, scratch);
+    }
+}
+
+// The events of an event message, each kept in out unless it is null; false
+// when arguments come without their description.
+bool ReadEvents(TBitReader& bits, const TDeltaSnapshot& snapshot,
+                std::vector<THLDemoServerMessage_3::TEvent>* out) {
+    const TDeltaDescriptionPtr description = snapshot.Description(kEventDescription);
+    std::vector<TDeltaValue> scratch;
+    THLDemoServerMessage_3::TEvent skipped;
     const uint32_t count = bits.ReadBits(5);
     for (uint32_t i = 0; i < count; ++i) {
-        TEvent& event = Events.emplace_back();
+        THLDemoServerMessage_3::TEvent& event = out ? out->emplace_back() : (skipped = {});
         event.EventIndex = static_cast<uint16_t>(bits.ReadBits(10));
         event.HasPacketIndex = bits.ReadBit();
         if (event.HasPacketIndex) {
             event.PacketIndex = static_cast<uint16_t>(bits.ReadBits(11));
             event.HasArguments = bits.ReadBit();
             if (event.HasArguments) {
-                if (!description) {
-                    context.CannotPlace = true;
-                    return;
-                }
-                event.Arguments = ReadDelta(bits, description, context.State.Time);
+                if (!description)
+                    return false;
+                ReadOrSkipDelta(bits, description, snapshot.Time, out ? &event.Arguments : nullptr,
+                                scratch);
             }
         }
         event.HasFireTime = bits.ReadBit();
         if (event.HasFireTime)
             event.FireTime = static_cast<uint16_t>(bits.ReadBits(16));
     }
+    return true;
+}
+
+// A clientdata body after its delta sequence, kept in out unless it is null;
+// false when it cannot be read with weaponIndexBits.
+bool ReadClientData(TBitReader& bits, const TDeltaSnapshot& snapshot, int weaponIndexBits,
+                    THLDemoServerMessage_15::TBody* out) {
+    const TDeltaDescriptionPtr client = snapshot.Description(kClientDataDescription);
+    const TDeltaDescriptionPtr weapon = snapshot.Description(kWeaponDataDescription);
+    if (!client)
+        return false;
+    std::vector<TDeltaValue> scratch;
+    ReadOrSkipDelta(bits, client, snapshot.Time, out ? &out->ClientData : nullptr, scratch);
+    while (bits.ReadBit()) {
+        if (!weapon || bits.Overrun())
+            return false;
+        THLDemoServerMessage_15::TWeapon skipped;
+        THLDemoServerMessage_15::TWeapon& entry = out ? out->Weapons.emplace_back() : skipped;
+        entry.Index = static_cast<uint8_t>(bits.ReadBits(weaponIndexBits));
+        ReadOrSkipDelta(bits, weapon, snapshot.Time, out ? &entry.Data : nullptr, scratch);
+    }
+    return !bits.Overrun();
+}
+
+} // namespace
+
+// ---- id 3, event
+
+void THLDemoServerMessage_3::ReadFull(TFullReadContext& context) {
+    TDeltaSnapshot snapshot = context.State.Snapshot();
+    TBitPart part(context);
+    if (!ReadEvents(part.Reader(), snapshot, nullptr)) {
+        context.CannotPlace = true;
+        return;
+    }
     part.Finish();
+    Kept = {part.Keep(), std::move(snapshot)};
+}
+
+std::vector<THLDemoServerMessage_3::TEvent> THLDemoServerMessage_3::Events() const {
+    std::vector<TEvent> events;
+    TBitReader bits = Kept.Bits.Reader();
+    ReadEvents(bits, Kept.Snapshot, &events);
+    return events;
 }
 
 void THLDemoServerMessage_3::VisitFields(TFieldVisitor& visitor) const {
+    const std::vector<TEvent> events = Events();
     visitor.BeginObject("events");
-    for (size_t i = 0; i < Events.size(); ++i) {
-        const TEvent& event = Events[i];
+    for (size_t i = 0; i < events.size(); ++i) {
+        const TEvent& event = events[i];
         visitor.BeginObject(std::to_string(i));
         visitor.UInt("eventIndex", event.EventIndex);
         if (event.HasPacketIndex)
@@ -110,7 +227,8 @@ void THLDemoServerMessage_3::VisitFields(TFieldVisitor& visitor) const {
 // ---- id 21, event_reliable
 
 void THLDemoServerMessage_21::ReadFull(TFullReadContext& context) {
-    const TDeltaDescriptionPtr description = context.State.Description(kEventDescription);
+    TDeltaSnapshot snapshot = context.State.Snapshot();
+    const TDeltaDescriptionPtr description = snapshot.Description(kEventDescription);
     if (!description) {
         context.CannotPlace = true;
         return;
@@ -118,16 +236,27 @@ void THLDemoServerMessage_21::ReadFull(TFullReadContext& context) {
     TBitPart part(context);
     TBitReader& bits = part.Reader();
     EventIndex = static_cast<uint16_t>(bits.ReadBits(10));
-    Arguments = ReadDelta(bits, description, context.State.Time);
+    std::vector<TDeltaValue> scratch;
+    ReadDeltaValues(bits, *description, snapshot.Time, scratch);
     HasDelay = bits.ReadBit();
     if (HasDelay)
         Delay = static_cast<uint16_t>(bits.ReadBits(16));
     part.Finish();
+    Kept = {part.Keep(), std::move(snapshot)};
+}
+
+TDelta THLDemoServerMessage_21::Arguments() const {
+    const TDeltaDescriptionPtr description = Kept.Snapshot.Description(kEventDescription);
+    if (!description)
+        return {};
+    TBitReader bits = Kept.Bits.Reader();
+    bits.SkipBits(10);
+    return ReadDelta(bits, description, Kept.Snapshot.Time);
 }
 
 void THLDemoServerMessage_21::VisitFields(TFieldVisitor& visitor) const {
     visitor.UInt("eventIndex", EventIndex);
-    Arguments.Visit(visitor, "arguments");
+    Arguments().Visit(visitor, "arguments");
     if (HasDelay)
         visitor.Float("delay", static_cast<float>(Delay) / 100.0f);
 }
@@ -135,27 +264,19 @@ void THLDemoServerMessage_21::VisitFields(TFieldVisitor& visitor) const {
 // ---- id 15, clientdata
 
 bool THLDemoServerMessage_15::ReadBody(TFullReadContext& context, int weaponIndexBits) {
-    const TDeltaDescriptionPtr client = context.State.Description(kClientDataDescription);
-    const TDeltaDescriptionPtr weapon = context.State.Description(kWeaponDataDescription);
-    if (!client)
-        return false;
-    TBitReader bits(context.Block, context.BlockSize,
-                    static_cast<size_t>(context.Stream.Position()));
+    TDeltaSnapshot snapshot = context.State.Snapshot();
+    snapshot.WeaponIndexBits = static_cast<uint8_t>(weaponIndexBits);
+    const size_t start = static_cast<size_t>(context.Stream.Position());
+    TBitReader bits(context.Block, context.BlockSize, start);
     HasDeltaSequence = bits.ReadBit();
     if (HasDeltaSequence)
         DeltaSequence = static_cast<uint8_t>(bits.ReadBits(8));
-    ClientData = ReadDelta(bits, client, context.State.Time);
-    Weapons.clear();
-    while (bits.ReadBit()) {
-        if (!weapon || bits.Overrun())
-            return false;
-        TWeapon& entry = Weapons.emplace_back();
-        entry.Index = static_cast<uint8_t>(bits.ReadBits(weaponIndexBits));
-        entry.Data = ReadDelta(bits, weapon, context.State.Time);
-    }
-    if (bits.Overrun() || bits.AlignedBytePosition() > context.BlockSize)
+    if (!ReadClientData(bits, snapshot, weaponIndexBits, nullptr) ||
+        bits.AlignedBytePosition() > context.BlockSize)
         return false;
-    context.Stream.Seek(static_cast<int64_t>(bits.AlignedBytePosition()), TSeekOrigin::Beginning);
+    const size_t end = bits.AlignedBytePosition();
+    Kept = {TKeptBits(context.Block + start, end - start), std::move(snapshot)};
+    context.Stream.Seek(static_cast<int64_t>(end), TSeekOrigin::Beginning);
     return true;
 }
 
@@ -176,14 +297,25 @@ void THLDemoServerMessage_15::ReadFull(TFullReadContext& context) {
     context.CannotPlace = true;
 }
 
+THLDemoServerMessage_15::TBody THLDemoServerMessage_15::Body() const {
+    TBody body;
+    if (!HasBody)
+        return body;
+    TBitReader bits = Kept.Bits.Reader();
+    bits.SkipBits(HasDeltaSequence ? 9 : 1);
+    ReadClientData(bits, Kept.Snapshot, Kept.Snapshot.WeaponIndexBits, &body);
+    return body;
+}
+
 void THLDemoServerMessage_15::VisitFields(TFieldVisitor& visitor) const {
     if (!HasBody)
         return;
     if (HasDeltaSequence)
         visitor.UInt("deltaSequence", DeltaSequence);
-    ClientData.Visit(visitor, "clientData");
+    const TBody body = Body();
+    body.ClientData.Visit(visitor, "clientData");
     visitor.BeginObject("weapons");
-    for (const TWeapon& weapon : Weapons)
+    for (const TWeapon& weapon : body.Weapons)
         weapon.Data.Visit(visitor, std::to_string(weapon.Index).c_str());
     visitor.EndObject();
 }
@@ -191,6 +323,7 @@ void THLDemoServerMessage_15::VisitFields(TFieldVisitor& visitor) const {
 // ---- id 22, spawnbaseline
 
 void THLDemoServerMessage_22::ReadFull(TFullReadContext& context) {
+    const TEntityDescriptions descriptions(context.State.Snapshot());
     TBitPart part(context);
     TBitReader& bits = part.Reader();
     while (bits.PeekBits(16) != kBaselineEnd) {
@@ -202,8 +335,7 @@ void THLDemoServerMessage_22::ReadFull(TFullReadContext& context) {
         baseline.Number = static_cast<uint16_t>(bits.ReadBits(11));
         baseline.EntityType = static_cast<uint8_t>(bits.ReadBits(2));
         const bool custom = (baseline.EntityType & 1) == 0;
-        const TDeltaDescriptionPtr description =
-            EntityDescription(context.State, baseline.Number, custom);
+        const TDeltaDescriptionPtr& description = descriptions.For(baseline.Number, custom);
         if (!description) {
             context.CannotPlace = true;
             return;
@@ -214,13 +346,12 @@ void THLDemoServerMessage_22::ReadFull(TFullReadContext& context) {
     const uint32_t instanced = bits.ReadBits(6);
     context.State.InstancedBaselineCount = instanced;
     if (instanced > 0) {
-        const TDeltaDescriptionPtr description = context.State.Description(kEntityDescription);
-        if (!description) {
+        if (!descriptions.Entity) {
             context.CannotPlace = true;
             return;
         }
         for (uint32_t i = 0; i < instanced; ++i)
-            InstancedBaselines.push_back(ReadDelta(bits, description, context.State.Time));
+            InstancedBaselines.push_back(ReadDelta(bits, descriptions.Entity, context.State.Time));
     }
     part.Finish();
 }
@@ -257,107 +388,53 @@ void TPacketEntity::Visit(TFieldVisitor& visitor) const {
     visitor.EndObject();
 }
 
-namespace {
-
-// The part both entity messages share after the header bits of a record.
-bool ReadEntityState(TBitReader& bits, TFullReadContext& context, TPacketEntity& entity) {
-    const TDeltaDescriptionPtr description =
-        EntityDescription(context.State, entity.Number, entity.Custom);
-    if (!description)
+bool TPacketEntityList::Read(TBitPart& part, TDeltaSnapshot snapshot, bool delta) {
+    if (!ReadEntityRecords(part.Reader(), snapshot, delta, nullptr))
         return false;
-    entity.State = ReadDelta(bits, description, context.State.Time);
+    part.Finish();
+    Kept = {part.Keep(), std::move(snapshot)};
+    Delta = delta;
     return true;
 }
 
-void VisitEntities(TFieldVisitor& visitor, const std::vector<TPacketEntity>& entities) {
+std::vector<TPacketEntity> TPacketEntityList::Decode() const {
+    std::vector<TPacketEntity> entities;
+    TBitReader bits = Kept.Bits.Reader();
+    ReadEntityRecords(bits, Kept.Snapshot, Delta, &entities);
+    return entities;
+}
+
+void TPacketEntityList::Visit(TFieldVisitor& visitor) const {
     visitor.BeginObject("entities");
-    for (const TPacketEntity& entity : entities)
+    for (const TPacketEntity& entity : Decode())
         entity.Visit(visitor);
     visitor.EndObject();
 }
 
-} // namespace
-
 void THLDemoServerMessage_40::ReadFull(TFullReadContext& context) {
     EntityCount = THLDemoReader::ReadWord(context.Stream);
     TBitPart part(context);
-    TBitReader& bits = part.Reader();
-    uint32_t number = 0;
-    for (;;) {
-        if (bits.PeekBits(kEntityListEndBits) == 0) {
-            bits.ReadBits(kEntityListEndBits);
-            break;
-        }
-        TPacketEntity& entity = Entities.emplace_back();
-        if (bits.ReadBit())
-            number += 1;
-        else if (bits.ReadBit())
-            number = bits.ReadBits(11);
-        else
-            number += bits.ReadBits(6);
-        entity.Number = static_cast<uint16_t>(number);
-        entity.Custom = bits.ReadBit();
-        if (context.State.InstancedBaselineCount > 0) {
-            entity.HasInstancedBaseline = bits.ReadBit();
-            if (entity.HasInstancedBaseline)
-                entity.InstancedBaseline = static_cast<uint8_t>(bits.ReadBits(6));
-        }
-        if (!entity.HasInstancedBaseline) {
-            entity.HasOffset = bits.ReadBit();
-            if (entity.HasOffset)
-                entity.Offset = static_cast<uint8_t>(bits.ReadBits(6));
-        }
-        if (!ReadEntityState(bits, context, entity)) {
-            context.CannotPlace = true;
-            return;
-        }
-    }
-    part.Finish();
+    if (!List.Read(part, context.State.Snapshot(), false))
+        context.CannotPlace = true;
 }
 
 void THLDemoServerMessage_40::VisitFields(TFieldVisitor& visitor) const {
     visitor.UInt("entityCount", EntityCount);
-    VisitEntities(visitor, Entities);
+    List.Visit(visitor);
 }
 
 void THLDemoServerMessage_41::ReadFull(TFullReadContext& context) {
     EntityCount = THLDemoReader::ReadWord(context.Stream);
     DeltaSequence = THLDemoReader::ReadByte(context.Stream);
     TBitPart part(context);
-    TBitReader& bits = part.Reader();
-    uint32_t number = 0;
-    for (;;) {
-        if (bits.PeekBits(kEntityListEndBits) == 0) {
-            bits.ReadBits(kEntityListEndBits);
-            break;
-        }
-        TPacketEntity& entity = Entities.emplace_back();
-        entity.Remove = bits.ReadBit();
-        if (bits.ReadBit())
-            number = bits.ReadBits(11);
-        else
-            number += bits.ReadBits(6);
-        entity.Number = static_cast<uint16_t>(number);
-        if (entity.Remove)
-            continue;
-        entity.Custom = bits.ReadBit();
-        if (context.State.InstancedBaselineCount > 0) {
-            entity.HasInstancedBaseline = bits.ReadBit();
-            if (entity.HasInstancedBaseline)
-                entity.InstancedBaseline = static_cast<uint8_t>(bits.ReadBits(6));
-        }
-        if (!ReadEntityState(bits, context, entity)) {
-            context.CannotPlace = true;
-            return;
-        }
-    }
-    part.Finish();
+    if (!List.Read(part, context.State.Snapshot(), true))
+        context.CannotPlace = true;
 }
 
 void THLDemoServerMessage_41::VisitFields(TFieldVisitor& visitor) const {
     visitor.UInt("entityCount", EntityCount);
     visitor.UInt("deltaSequence", DeltaSequence);
-    VisitEntities(visitor, Entities);
+    List.Visit(visitor);
 }
 
 } // namespace orvalin

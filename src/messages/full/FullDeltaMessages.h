@@ -5,6 +5,7 @@
 #include "messages/full/DeltaDecoder.h"
 #include "messages/plain/EngineMessages.h"
 #include "messages/full/FullMessage.h"
+#include "messages/full/KeptBits.h"
 
 #include <cstdint>
 #include <string>
@@ -23,6 +24,12 @@ public:
     void VisitFields(TFieldVisitor& visitor) const override;
 };
 
+// A delta-compressed body kept as it came, with what decoding it again needs.
+struct TKeptDeltaBody {
+    TKeptBits Bits;
+    TDeltaSnapshot Snapshot;
+};
+
 // id 3, event: up to 31 events of the frame.
 class THLDemoServerMessage_3 : public THLDemoFullMessage {
 public:
@@ -35,24 +42,32 @@ public:
         bool HasFireTime = false;
         uint16_t FireTime = 0; // hundredths of a second
     };
-    std::vector<TEvent> Events;
+    // The events, decoded from the kept body.
+    std::vector<TEvent> Events() const;
 
     using THLDemoFullMessage::THLDemoFullMessage;
     void ReadFull(TFullReadContext& context) override;
     void VisitFields(TFieldVisitor& visitor) const override;
+
+private:
+    TKeptDeltaBody Kept;
 };
 
 // id 21, event_reliable: one event with its arguments.
 class THLDemoServerMessage_21 : public THLDemoFullMessage {
 public:
     uint16_t EventIndex = 0;
-    TDelta Arguments;
     bool HasDelay = false;
     uint16_t Delay = 0; // hundredths of a second
+    // The arguments, decoded from the kept body.
+    TDelta Arguments() const;
 
     using THLDemoFullMessage::THLDemoFullMessage;
     void ReadFull(TFullReadContext& context) override;
     void VisitFields(TFieldVisitor& visitor) const override;
+
+private:
+    TKeptDeltaBody Kept;
 };
 
 // id 15, clientdata: the recording player's state and weapons. Empty in
@@ -63,11 +78,15 @@ public:
         uint8_t Index = 0;
         TDelta Data;
     };
+    struct TBody {
+        TDelta ClientData;
+        std::vector<TWeapon> Weapons;
+    };
     bool HasBody = true;
     bool HasDeltaSequence = false;
     uint8_t DeltaSequence = 0;
-    TDelta ClientData;
-    std::vector<TWeapon> Weapons;
+    // The player's state and weapons, decoded from the kept body.
+    TBody Body() const;
 
     using THLDemoFullMessage::THLDemoFullMessage;
     void ReadFull(TFullReadContext& context) override;
@@ -75,6 +94,8 @@ public:
 
 private:
     bool ReadBody(TFullReadContext& context, int weaponIndexBits);
+
+    TKeptDeltaBody Kept;
 };
 
 // id 22, spawnbaseline: the entities' starting states and the instanced baselines.
@@ -107,15 +128,34 @@ struct TPacketEntity {
     void Visit(TFieldVisitor& visitor) const;
 };
 
+// The entity list of a packetentities or deltapacketentities message, kept
+// as it came (the bulk of a recording made through HLTV).
+class TPacketEntityList {
+public:
+    // Reads the list (delta: in the record form of deltapacketentities) and
+    // keeps its body; false when a record has no description.
+    bool Read(TBitPart& part, TDeltaSnapshot snapshot, bool delta);
+    // The records, decoded from the kept body.
+    std::vector<TPacketEntity> Decode() const;
+    void Visit(TFieldVisitor& visitor) const;
+
+private:
+    TKeptDeltaBody Kept;
+    bool Delta = false;
+};
+
 // id 40, packetentities: a full update of the visible entities.
 class THLDemoServerMessage_40 : public THLDemoFullMessage {
 public:
     uint16_t EntityCount = 0; // entities in the resulting frame, not records
-    std::vector<TPacketEntity> Entities;
+    std::vector<TPacketEntity> Entities() const { return List.Decode(); }
 
     using THLDemoFullMessage::THLDemoFullMessage;
     void ReadFull(TFullReadContext& context) override;
     void VisitFields(TFieldVisitor& visitor) const override;
+
+private:
+    TPacketEntityList List;
 };
 
 // id 41, deltapacketentities: changes against an earlier frame.
@@ -123,15 +163,14 @@ class THLDemoServerMessage_41 : public THLDemoFullMessage {
 public:
     uint16_t EntityCount = 0;
     uint8_t DeltaSequence = 0; // the frame the changes apply to
-    std::vector<TPacketEntity> Entities;
+    std::vector<TPacketEntity> Entities() const { return List.Decode(); }
 
     using THLDemoFullMessage::THLDemoFullMessage;
     void ReadFull(TFullReadContext& context) override;
     void VisitFields(TFieldVisitor& visitor) const override;
-};
 
-// The description an entity's state uses: beams, players, other entities.
-TDeltaDescriptionPtr EntityDescription(const TFullDecodingState& state, uint32_t number,
-                                       bool custom);
+private:
+    TPacketEntityList List;
+};
 
 } // namespace orvalin

@@ -7,7 +7,9 @@
 #include "demo/Stream.h"
 #include "messages/full/BitReader.h"
 #include "messages/full/FullDecodingState.h"
+#include "messages/full/KeptBits.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -38,8 +40,8 @@ struct TFullReadContext {
 class TBitPart {
 public:
     explicit TBitPart(TFullReadContext& context)
-        : Context(context),
-          Bits(context.Block, context.BlockSize, static_cast<size_t>(context.Stream.Position())) {}
+        : Context(context), Start(static_cast<size_t>(context.Stream.Position())),
+          Bits(context.Block, context.BlockSize, Start) {}
 
     TBitReader& Reader() { return Bits; }
 
@@ -54,8 +56,15 @@ public:
         Context.Stream.Seek(static_cast<int64_t>(end), TSeekOrigin::Beginning);
     }
 
+    // A copy of the body's bytes read so far, to decode it again later.
+    TKeptBits Keep() const {
+        const size_t end = std::min(Bits.AlignedBytePosition(), Context.BlockSize);
+        return end > Start ? TKeptBits(Context.Block + Start, end - Start) : TKeptBits();
+    }
+
 private:
     TFullReadContext& Context;
+    size_t Start;
     TBitReader Bits;
 };
 

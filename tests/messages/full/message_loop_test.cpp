@@ -141,7 +141,7 @@ TEST_F(FullMessageLoop, PlaybackBlockIsReadToItsEndWithTheUsualEvents) {
                               "msg:Two", "msg:nop"}));
     EXPECT_FLOAT_EQ(State.Time, 12.5f);
     const auto& client = dynamic_cast<THLDemoServerMessage_15&>(*Frames.back()->Messages[1]);
-    EXPECT_EQ(client.ClientData.Find("value")->Int, 42);
+    EXPECT_EQ(client.Body().ClientData.Find("value")->Int, 42);
     EXPECT_STREQ(client.Kind(), "engine");
 }
 

@@ -144,15 +144,15 @@ TEST(FullEntities, DeltaPacketEntitiesRemoveAndChange) {
     auto& message = decoded.As<THLDemoServerMessage_41>();
     EXPECT_EQ(message.EntityCount, 3);
     EXPECT_EQ(message.DeltaSequence, 48);
-    ASSERT_EQ(message.Entities.size(), 3u);
-    EXPECT_EQ(message.Entities[0].Number, 5);
-    EXPECT_TRUE(message.Entities[0].Remove);
-    EXPECT_TRUE(message.Entities[0].State.Values.empty());
-    EXPECT_EQ(message.Entities[1].Number, 7);
-    EXPECT_FALSE(message.Entities[1].Remove);
-    EXPECT_EQ(message.Entities[1].State.Find("modelindex")->Int, 321);
-    EXPECT_EQ(message.Entities[2].Number, 1);
-    EXPECT_EQ(message.Entities[2].State.Find("frame")->Int, 77);
+    ASSERT_EQ(message.Entities().size(), 3u);
+    EXPECT_EQ(message.Entities()[0].Number, 5);
+    EXPECT_TRUE(message.Entities()[0].Remove);
+    EXPECT_TRUE(message.Entities()[0].State.Values.empty());
+    EXPECT_EQ(message.Entities()[1].Number, 7);
+    EXPECT_FALSE(message.Entities()[1].Remove);
+    EXPECT_EQ(message.Entities()[1].State.Find("modelindex")->Int, 321);
+    EXPECT_EQ(message.Entities()[2].Number, 1);
+    EXPECT_EQ(message.Entities()[2].State.Find("frame")->Int, 77);
 }
 
 TEST(FullEntities, PacketEntitiesNumberFormsAndTables) {
@@ -176,16 +176,16 @@ TEST(FullEntities, PacketEntitiesNumberFormsAndTables) {
     ASSERT_FALSE(decoded.CannotPlace);
     EXPECT_EQ(decoded.End, decoded.Size);
     auto& message = decoded.As<THLDemoServerMessage_40>();
-    ASSERT_EQ(message.Entities.size(), 3u);
-    EXPECT_EQ(message.Entities[0].Number, 1);
-    EXPECT_EQ(message.Entities[0].State.Find("frame")->Int, 12);
-    EXPECT_EQ(message.Entities[1].Number, 10);
-    EXPECT_TRUE(message.Entities[1].Custom);
-    EXPECT_TRUE(message.Entities[1].HasOffset);
-    EXPECT_EQ(message.Entities[1].Offset, 3);
-    EXPECT_EQ(message.Entities[1].State.Find("rendermode")->Int, 5);
-    EXPECT_EQ(message.Entities[2].Number, 2000);
-    EXPECT_TRUE(message.Entities[2].State.Values.empty());
+    ASSERT_EQ(message.Entities().size(), 3u);
+    EXPECT_EQ(message.Entities()[0].Number, 1);
+    EXPECT_EQ(message.Entities()[0].State.Find("frame")->Int, 12);
+    EXPECT_EQ(message.Entities()[1].Number, 10);
+    EXPECT_TRUE(message.Entities()[1].Custom);
+    EXPECT_TRUE(message.Entities()[1].HasOffset);
+    EXPECT_EQ(message.Entities()[1].Offset, 3);
+    EXPECT_EQ(message.Entities()[1].State.Find("rendermode")->Int, 5);
+    EXPECT_EQ(message.Entities()[2].Number, 2000);
+    EXPECT_TRUE(message.Entities()[2].State.Values.empty());
 }
 
 TEST(FullEntities, BaselineWithInstancedBaselinesAndTheirBitInLaterUpdates) {
@@ -228,8 +228,8 @@ TEST(FullEntities, BaselineWithInstancedBaselinesAndTheirBitInLaterUpdates) {
     ASSERT_FALSE(next.CannotPlace);
     EXPECT_EQ(next.End, next.Size);
     auto& entities = next.As<THLDemoServerMessage_41>();
-    ASSERT_EQ(entities.Entities.size(), 1u);
-    EXPECT_TRUE(entities.Entities[0].HasInstancedBaseline);
+    ASSERT_EQ(entities.Entities().size(), 1u);
+    EXPECT_TRUE(entities.Entities()[0].HasInstancedBaseline);
 }
 
 TEST(FullEntities, MissingDescriptionOrDeltaPastTheBlockCannotBePlaced) {
@@ -270,11 +270,11 @@ TEST(FullClientData, DeltaSequenceClientDataAndWeapons) {
     EXPECT_EQ(decoded.End, decoded.Size);
     auto& client = decoded.As<THLDemoServerMessage_15>();
     EXPECT_EQ(client.DeltaSequence, 48);
-    EXPECT_EQ(client.ClientData.Find("health")->Int, -5);
-    ASSERT_EQ(client.Weapons.size(), 2u);
-    EXPECT_EQ(client.Weapons[0].Index, 33);
-    EXPECT_EQ(client.Weapons[0].Data.Find("m_iClip")->Int, 30);
-    EXPECT_EQ(client.Weapons[1].Index, 2);
+    EXPECT_EQ(client.Body().ClientData.Find("health")->Int, -5);
+    ASSERT_EQ(client.Body().Weapons.size(), 2u);
+    EXPECT_EQ(client.Body().Weapons[0].Index, 33);
+    EXPECT_EQ(client.Body().Weapons[0].Data.Find("m_iClip")->Int, 30);
+    EXPECT_EQ(client.Body().Weapons[1].Index, 2);
 }
 
 TEST(FullClientData, HltvRecordingsCarryOnlyTheId) {
@@ -298,7 +298,7 @@ TEST(FullClientData, Protocol46UsesFiveBitWeaponIndexes) {
     TDecoded decoded = Decode(Block(15, bits), state);
     ASSERT_FALSE(decoded.CannotPlace);
     EXPECT_EQ(decoded.End, decoded.Size);
-    EXPECT_EQ(decoded.As<THLDemoServerMessage_15>().Weapons.at(0).Index, 17);
+    EXPECT_EQ(decoded.As<THLDemoServerMessage_15>().Body().Weapons.at(0).Index, 17);
     EXPECT_FALSE(state.WideWeaponIndex);
 }
 
@@ -318,13 +318,13 @@ TEST(FullEvents, EventWithAndWithoutPacketIndexArgumentsAndFireTime) {
     ASSERT_FALSE(decoded.CannotPlace);
     EXPECT_EQ(decoded.End, decoded.Size);
     auto& events = decoded.As<THLDemoServerMessage_3>();
-    ASSERT_EQ(events.Events.size(), 2u);
-    EXPECT_EQ(events.Events[0].EventIndex, 100);
-    EXPECT_EQ(events.Events[0].PacketIndex, 7);
-    EXPECT_EQ(events.Events[0].Arguments.Find("entindex")->Int, 1500);
-    EXPECT_EQ(events.Events[0].FireTime, 250);
-    EXPECT_EQ(events.Events[1].EventIndex, 101);
-    EXPECT_FALSE(events.Events[1].HasPacketIndex);
+    ASSERT_EQ(events.Events().size(), 2u);
+    EXPECT_EQ(events.Events()[0].EventIndex, 100);
+    EXPECT_EQ(events.Events()[0].PacketIndex, 7);
+    EXPECT_EQ(events.Events()[0].Arguments.Find("entindex")->Int, 1500);
+    EXPECT_EQ(events.Events()[0].FireTime, 250);
+    EXPECT_EQ(events.Events()[1].EventIndex, 101);
+    EXPECT_FALSE(events.Events()[1].HasPacketIndex);
 }
 
 TEST(FullEvents, ReliableEventAlwaysHasArguments) {
@@ -340,7 +340,7 @@ TEST(FullEvents, ReliableEventAlwaysHasArguments) {
     EXPECT_EQ(decoded.End, decoded.Size);
     auto& event = decoded.As<THLDemoServerMessage_21>();
     EXPECT_EQ(event.EventIndex, 12);
-    EXPECT_EQ(event.Arguments.Find("entindex")->Int, 3);
+    EXPECT_EQ(event.Arguments().Find("entindex")->Int, 3);
     EXPECT_EQ(event.Delay, 10);
 }
 
