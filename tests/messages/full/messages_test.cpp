@@ -232,6 +232,27 @@ TEST(FullEntities, BaselineWithInstancedBaselinesAndTheirBitInLaterUpdates) {
     EXPECT_TRUE(entities.Entities()[0].HasInstancedBaseline);
 }
 
+TEST(FullEntities, ValuesAreDecodedWithTheDescriptionsAndPlayerCountOfTheirMoment) {
+    TFullDecodingState state;
+    AddTables(state);
+    state.MaxClients = 1;
+    TBits bits;
+    bits.Bit(false).Bit(true).Bits(1, 11); // entity 1: a player while one slot is known
+    bits.Bit(false);
+    WriteDeltaMask(bits, {0});
+    bits.Bits(77, 8);
+    bits.Bits(0, 16);
+    TDecoded decoded = Decode(Block(41, bits, TBytes().U16(1).U8(0)), state);
+    ASSERT_FALSE(decoded.CannotPlace);
+    // What comes after the message must not change what it meant.
+    state.SetDescription(OneField("entity_state_player_t", "frame", DT_BYTE, 4));
+    state.StartServer(48, 0);
+    const std::vector<TPacketEntity> entities = decoded.As<THLDemoServerMessage_41>().Entities();
+    ASSERT_EQ(entities.size(), 1u);
+    EXPECT_EQ(entities[0].State.Find("frame")->Int, 77);
+    EXPECT_EQ(entities[0].State.Description->Fields[0].Bits, 8u);
+}
+
 TEST(FullEntities, MissingDescriptionOrDeltaPastTheBlockCannotBePlaced) {
     TFullDecodingState empty;
     TBits bits;
