@@ -6,10 +6,12 @@ TBitReader::TBitReader(const uint8_t* data, size_t size, size_t bytePosition)
     : Data(data), Size(size), BitSize(static_cast<uint64_t>(size) * 8),
       Position(static_cast<uint64_t>(bytePosition) * 8) {}
 
-uint64_t TBitReader::Gather(uint64_t position, int count) const {
+uint64_t TBitReader::GatherNearEnd(int count) const {
+    if (Position >= BitSize)
+        return 0;
     // Up to 32 bits starting anywhere in a byte span at most 5 bytes.
-    const uint64_t first = position / 8;
-    const int shift = static_cast<int>(position % 8);
+    const uint64_t first = Position / 8;
+    const int shift = static_cast<int>(Position % 8);
     const int bytes = (shift + count + 7) / 8;
     uint64_t window = 0;
     for (int i = 0; i < bytes; ++i) {
@@ -17,28 +19,7 @@ uint64_t TBitReader::Gather(uint64_t position, int count) const {
         if (index < Size)
             window |= static_cast<uint64_t>(Data[index]) << (8 * i);
     }
-    window >>= shift;
-    return count >= 64 ? window : window & ((uint64_t{1} << count) - 1);
-}
-
-uint32_t TBitReader::ReadBits(int count) {
-    if (count <= 0)
-        return 0;
-    if (count > 32)
-        count = 32;
-    const uint32_t value = Position < BitSize ? static_cast<uint32_t>(Gather(Position, count)) : 0;
-    Position += static_cast<uint64_t>(count);
-    if (Position > BitSize)
-        OverrunFlag = true;
-    return value;
-}
-
-uint32_t TBitReader::PeekBits(int count) const {
-    if (count <= 0)
-        return 0;
-    if (count > 32)
-        count = 32;
-    return Position < BitSize ? static_cast<uint32_t>(Gather(Position, count)) : 0;
+    return window >> shift;
 }
 
 int32_t TBitReader::ReadSignedBits(int count) {
@@ -77,12 +58,6 @@ void TBitReader::ReadVec3Coord(float (&vector)[3]) {
     const bool present[3] = {ReadBit(), ReadBit(), ReadBit()};
     for (int axis = 0; axis < 3; ++axis)
         vector[axis] = present[axis] ? ReadCoord() : 0.0f;
-}
-
-void TBitReader::SkipBits(uint64_t count) {
-    Position += count;
-    if (Position > BitSize)
-        OverrunFlag = true;
 }
 
 void TBitReader::Align() { Position = (Position + 7) / 8 * 8; }

@@ -98,16 +98,58 @@ void ReadField(TBitReader& bits, const TDeltaField& field, float time, TDeltaVal
     }
 }
 
+// The mask of the sent fields: up to seven bytes after a 3-bit count.
+int ReadMask(TBitReader& bits, uint8_t (&mask)[8]) {
+    const int maskBytes = static_cast<int>(bits.ReadBits(3));
+    for (int i = 0; i < maskBytes; ++i)
+        mask[i] = static_cast<uint8_t>(bits.ReadBits(8));
+    return maskBytes;
+}
+
+// The bits ReadField reads for a field of a fixed width; -1 for a text.
+int FieldWidth(const TDeltaField& field) {
+    switch (field.BaseType()) {
+    case DT_BYTE:
+    case DT_SHORT:
+    case DT_INTEGER:
+    case DT_FLOAT:
+    case DT_ANGLE:
+    case DT_TIMEWINDOW_BIG:
+        return BitCount(field.Bits);
+    case DT_TIMEWINDOW_8:
+        return 8;
+    case DT_STRING:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
+
+void SkipDelta(TBitReader& bits, const TDeltaDescription& description) {
+    uint8_t mask[8] = {};
+    const size_t sendable = static_cast<size_t>(ReadMask(bits, mask)) * 8;
+    const size_t count = description.Fields.size();
+    for (size_t i = 0; i < count && i < sendable; ++i) {
+        if ((mask[i / 8] & (1u << (i % 8))) == 0)
+            continue;
+        const int width = FieldWidth(description.Fields[i]);
+        if (width >= 0) {
+            bits.SkipBits(static_cast<uint64_t>(width));
+            continue;
+        }
+        // Past the end every character reads as zero, which ends the text.
+        while (bits.ReadBits(8) != 0) {
+        }
+    }
+}
 
 void ReadDeltaValues(TBitReader& bits, const TDeltaDescription& description, float time,
                      std::vector<TDeltaValue>& values) {
-    const int maskBytes = static_cast<int>(bits.ReadBits(3));
     uint8_t mask[8] = {};
-    for (int i = 0; i < maskBytes; ++i)
-        mask[i] = static_cast<uint8_t>(bits.ReadBits(8));
+    const size_t sendable = static_cast<size_t>(ReadMask(bits, mask)) * 8;
     const size_t count = description.Fields.size();
-    const size_t sendable = static_cast<size_t>(maskBytes) * 8;
     for (size_t i = 0; i < count && i < sendable; ++i) {
         if ((mask[i / 8] & (1u << (i % 8))) == 0)
             continue;

@@ -39,6 +39,9 @@ struct TDelta {
 // Reads one delta with description (which must not be null). time is the time
 // of the latest time message, the reference of time-window fields.
 TDelta ReadDelta(TBitReader& bits, const TDeltaDescriptionPtr& description, float time);
+// Moves past one delta without decoding its values: the bits ReadDelta would
+// read, for a body that is only checked and kept.
+void SkipDelta(TBitReader& bits, const TDeltaDescription& description);
 // The same into values, for callers that hold no shared description (the meta one).
 void ReadDeltaValues(TBitReader& bits, const TDeltaDescription& description, float time,
                      std::vector<TDeltaValue>& values);

@@ -77,13 +77,11 @@ struct TEntityDescriptions {
 
 // Reads a delta into out, or only past it when out is null.
 void ReadOrSkipDelta(TBitReader& bits, const TDeltaDescriptionPtr& description, float time,
-                     TDelta* out, std::vector<TDeltaValue>& scratch) {
-    if (out) {
+                     TDelta* out) {
+    if (out)
         *out = ReadDelta(bits, description, time);
-        return;
-    }
-    scratch.clear();
-    ReadDeltaValues(bits, *description, time, scratch);
+    else
+        SkipDelta(bits, *description);
 }
 
 // The records of an entity list, each kept in out unless it is null; false
@@ -91,7 +89,6 @@ void ReadOrSkipDelta(TBitReader& bits, const TDeltaDescriptionPtr& description, 
 bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool delta,
                        std::vector<TPacketEntity>* out) {
     const TEntityDescriptions descriptions(snapshot);
-    std::vector<TDeltaValue> scratch;
     TPacketEntity skipped;
     uint32_t number = 0;
     for (;;) {
@@ -130,7 +127,7 @@ bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool de
         const TDeltaDescriptionPtr& description = descriptions.For(entity.Number, entity.Custom);
         if (!description)
             return false;
-        ReadOrSkipDelta(bits, description, snapshot.Time, out ? &entity.State : nullptr, scratch);
+        ReadOrSkipDelta(bits, description, snapshot.Time, out ? &entity.State : nullptr);
     }
 }
 
@@ -139,7 +136,6 @@ bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool de
 bool ReadEvents(TBitReader& bits, const TDeltaSnapshot& snapshot,
                 std::vector<THLDemoServerMessage_3::TEvent>* out) {
     const TDeltaDescriptionPtr description = snapshot.Description(kEventDescription);
-    std::vector<TDeltaValue> scratch;
     THLDemoServerMessage_3::TEvent skipped;
     const uint32_t count = bits.ReadBits(5);
     for (uint32_t i = 0; i < count; ++i) {
@@ -152,8 +148,7 @@ bool ReadEvents(TBitReader& bits, const TDeltaSnapshot& snapshot,
             if (event.HasArguments) {
                 if (!description)
                     return false;
-                ReadOrSkipDelta(bits, description, snapshot.Time, out ? &event.Arguments : nullptr,
-                                scratch);
+                ReadOrSkipDelta(bits, description, snapshot.Time, out ? &event.Arguments : nullptr);
             }
         }
         event.HasFireTime = bits.ReadBit();
@@ -171,15 +166,14 @@ bool ReadClientData(TBitReader& bits, const TDeltaSnapshot& snapshot, int weapon
     const TDeltaDescriptionPtr weapon = snapshot.Description(kWeaponDataDescription);
     if (!client)
         return false;
-    std::vector<TDeltaValue> scratch;
-    ReadOrSkipDelta(bits, client, snapshot.Time, out ? &out->ClientData : nullptr, scratch);
+    ReadOrSkipDelta(bits, client, snapshot.Time, out ? &out->ClientData : nullptr);
     while (bits.ReadBit()) {
         if (!weapon || bits.Overrun())
             return false;
         THLDemoServerMessage_15::TWeapon skipped;
         THLDemoServerMessage_15::TWeapon& entry = out ? out->Weapons.emplace_back() : skipped;
         entry.Index = static_cast<uint8_t>(bits.ReadBits(weaponIndexBits));
-        ReadOrSkipDelta(bits, weapon, snapshot.Time, out ? &entry.Data : nullptr, scratch);
+        ReadOrSkipDelta(bits, weapon, snapshot.Time, out ? &entry.Data : nullptr);
     }
     return !bits.Overrun();
 }
@@ -236,8 +230,7 @@ void THLDemoServerMessage_21::ReadFull(TFullReadContext& context) {
     TBitPart part(context);
     TBitReader& bits = part.Reader();
     EventIndex = static_cast<uint16_t>(bits.ReadBits(10));
-    std::vector<TDeltaValue> scratch;
-    ReadDeltaValues(bits, *description, snapshot.Time, scratch);
+    SkipDelta(bits, *description);
     HasDelay = bits.ReadBit();
     if (HasDelay)
         Delay = static_cast<uint16_t>(bits.ReadBits(16));

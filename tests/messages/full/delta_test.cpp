@@ -101,6 +101,9 @@ TEST(FullDeltaDecoder, DecodesEveryFieldType) {
     const TDelta delta = ReadDelta(reader, description, 10.0f);
     EXPECT_EQ(reader.ReadBits(2), 0x3u) << "the delta consumed exactly its bits";
     EXPECT_FALSE(reader.Overrun());
+    TBitReader skipping(bytes.data(), bytes.size());
+    SkipDelta(skipping, *description);
+    EXPECT_EQ(skipping.ReadBits(2), 0x3u) << "skipping passes the same bits";
 
     ASSERT_EQ(delta.Values.size(), 10u);
     EXPECT_EQ(delta.Find("byteField")->Int, 200);
