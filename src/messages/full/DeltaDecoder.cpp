@@ -3,6 +3,8 @@
 #include "demo/FieldVisitor.h"
 #include "messages/full/BitReader.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace orvalin {
@@ -128,13 +130,18 @@ int FieldWidth(const TDeltaField& field) {
 } // namespace
 
 void SkipDelta(TBitReader& bits, const TDeltaDescription& description) {
-    uint8_t mask[8] = {};
-    const size_t sendable = static_cast<size_t>(ReadMask(bits, mask)) * 8;
+    // The mask as one number, its bytes lowest first: the sent fields are its set bits.
+    const int maskBytes = static_cast<int>(bits.ReadBits(3));
+    uint64_t mask = bits.ReadBits(8 * std::min(maskBytes, 4));
+    if (maskBytes > 4)
+        mask |= static_cast<uint64_t>(bits.ReadBits(8 * (maskBytes - 4))) << 32;
     const size_t count = description.Fields.size();
-    for (size_t i = 0; i < count && i < sendable; ++i) {
-        if ((mask[i / 8] & (1u << (i % 8))) == 0)
-            continue;
-        const int width = FieldWidth(description.Fields[i]);
+    if (count < 64)
+        mask &= (uint64_t{1} << count) - 1;
+    while (mask != 0) {
+        const int i = std::countr_zero(mask);
+        mask &= mask - 1;
+        const int width = FieldWidth(description.Fields[static_cast<size_t>(i)]);
         if (width >= 0) {
             bits.SkipBits(static_cast<uint64_t>(width));
             continue;

@@ -89,16 +89,15 @@ void ReadOrSkipDelta(TBitReader& bits, const TDeltaDescriptionPtr& description, 
 bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool delta,
                        std::vector<TPacketEntity>* out) {
     const TEntityDescriptions descriptions(snapshot);
-    TPacketEntity skipped;
     uint32_t number = 0;
     for (;;) {
         if (bits.PeekBits(kEntityListEndBits) == 0) {
             bits.ReadBits(kEntityListEndBits);
             return true;
         }
-        TPacketEntity& entity = out ? out->emplace_back() : (skipped = TPacketEntity{});
+        TPacketEntityHeader header;
         if (delta) {
-            entity.Remove = bits.ReadBit();
+            header.Remove = bits.ReadBit();
             if (bits.ReadBit())
                 number = bits.ReadBits(11);
             else
@@ -110,24 +109,32 @@ bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool de
         } else {
             number += bits.ReadBits(6);
         }
-        entity.Number = static_cast<uint16_t>(number);
-        if (entity.Remove)
+        header.Number = static_cast<uint16_t>(number);
+        if (!header.Remove) {
+            header.Custom = bits.ReadBit();
+            if (snapshot.InstancedBaselineCount > 0) {
+                header.HasInstancedBaseline = bits.ReadBit();
+                if (header.HasInstancedBaseline)
+                    header.InstancedBaseline = static_cast<uint8_t>(bits.ReadBits(6));
+            }
+            if (!delta && !header.HasInstancedBaseline) {
+                header.HasOffset = bits.ReadBit();
+                if (header.HasOffset)
+                    header.Offset = static_cast<uint8_t>(bits.ReadBits(6));
+            }
+        }
+        TDelta* state = nullptr;
+        if (out) {
+            TPacketEntity& entity = out->emplace_back();
+            static_cast<TPacketEntityHeader&>(entity) = header;
+            state = &entity.State;
+        }
+        if (header.Remove)
             continue;
-        entity.Custom = bits.ReadBit();
-        if (snapshot.InstancedBaselineCount > 0) {
-            entity.HasInstancedBaseline = bits.ReadBit();
-            if (entity.HasInstancedBaseline)
-                entity.InstancedBaseline = static_cast<uint8_t>(bits.ReadBits(6));
-        }
-        if (!delta && !entity.HasInstancedBaseline) {
-            entity.HasOffset = bits.ReadBit();
-            if (entity.HasOffset)
-                entity.Offset = static_cast<uint8_t>(bits.ReadBits(6));
-        }
-        const TDeltaDescriptionPtr& description = descriptions.For(entity.Number, entity.Custom);
+        const TDeltaDescriptionPtr& description = descriptions.For(header.Number, header.Custom);
         if (!description)
             return false;
-        ReadOrSkipDelta(bits, description, snapshot.Time, out ? &entity.State : nullptr);
+        ReadOrSkipDelta(bits, description, snapshot.Time, state);
     }
 }
 

@@ -114,8 +114,8 @@ public:
     void VisitFields(TFieldVisitor& visitor) const override;
 };
 
-// One record of a packetentities or deltapacketentities message.
-struct TPacketEntity {
+// The bits of a packetentities or deltapacketentities record before its state.
+struct TPacketEntityHeader {
     uint16_t Number = 0;
     bool Remove = false;
     bool Custom = false;
@@ -123,6 +123,10 @@ struct TPacketEntity {
     uint8_t InstancedBaseline = 0;
     bool HasOffset = false;
     uint8_t Offset = 0; // based on the record that many records earlier
+};
+
+// One record of a packetentities or deltapacketentities message.
+struct TPacketEntity : TPacketEntityHeader {
     TDelta State;
 
     void Visit(TFieldVisitor& visitor) const;
