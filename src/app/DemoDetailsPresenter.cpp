@@ -165,6 +165,8 @@ void TDemoDetailsPresenter::DemoReadFinish() {
         if (OnReadingComplete)
             OnReadingComplete();
     }
+    if (OnReadingEnded)
+        OnReadingEnded();
 }
 
 void TDemoDetailsPresenter::DemoReadError(const std::string& Text, bool& Stop) {

@@ -44,6 +44,9 @@ public:
     // Called once a reading has read every frame or ended at a fault (not
     // after a stop), after its finish event has filled the views.
     std::function<void()> OnReadingComplete;
+    // After the last view change of every reading, however it ended: views
+    // that gather changes show them now.
+    std::function<void()> OnReadingEnded;
 
     // The demo list's selection, kept in step by the list's owner: the row
     // whose cells the handlers read and write (none when nothing is selected).

@@ -79,6 +79,7 @@ TMainForm::~TMainForm()
         FormClose();
     // Nothing reads any more; the views are not told of anything from here on.
     View.OnChange = nullptr;
+    Presenter.OnReadingEnded = nullptr;
     // A stopped scan may still be listing; it never waits for us, so this is short.
     if (Search)
         Search->Terminate();

@@ -33,6 +33,7 @@ class TDemoListView;
 class TLibraryPanel;
 class TDetailsPages;
 class TMessageListModel;
+class TViewAppendBatch;
 class TRegistryStore;
 class TSearchThread;
 class TShellTreeView;
@@ -198,6 +199,8 @@ private:
     void RememberReading(const TSelectedDemoRow& selected);
 
     void OnViewChange(const TViewChangeNote& note);
+    // Shows rows from to last appended to a batched view.
+    void ShowAppended(TDetailsView view, size_t from, size_t last);
     void ShowGeneral();
     void ShowServer();
     void ShowPlayers(const TViewChangeNote& note);
@@ -218,6 +221,7 @@ private:
     TMainFormOptions Options;
     std::unique_ptr<TRegistryStore> Store;
     TMessageListModel* MessageList = nullptr;
+    TViewAppendBatch* Appended = nullptr; // rows appended during a reading, shown together
     std::unique_ptr<TSearchThread> Search;
     std::vector<std::unique_ptr<TSearchThread>> StoppedScans; // told to stop, not awaited
     QString Folder;

@@ -8,6 +8,7 @@
 #include "gui/MessageListModel.h"
 #include "gui/QtText.h"
 #include "gui/ValueField.h"
+#include "gui/ViewAppendBatch.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -19,6 +20,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace orvalin {
@@ -40,6 +42,20 @@ void AppendLine(QPlainTextEdit* text, const std::string& line)
     if (!atEnd)
         return;
     bar->setValue(bar->maximum());
+}
+
+// Appends lines from to last in one go.
+void AppendLines(QPlainTextEdit* text, const std::vector<std::string>& lines, size_t from, size_t last)
+{
+    if (from >= lines.size())
+        return;
+    last = std::min(last, lines.size() - 1);
+    std::string joined = lines[from];
+    for (size_t i = from + 1; i <= last; ++i) {
+        joined += '\n';
+        joined += lines[i];
+    }
+    AppendLine(text, joined);
 }
 
 void ShowLines(QPlainTextEdit* text, const std::vector<std::string>& lines)
@@ -70,6 +86,9 @@ void TMainForm::BindDetails()
     PageControl1->lwDetails->setItemDelegate(new TCutOffToolTips(PageControl1->lwDetails));
     FollowTheEnd(PageControl1->lwGmsgList->verticalScrollBar());
     PageControl1->Match->SetMatch(&View.Match);
+    Appended = new TViewAppendBatch(
+        [this](TDetailsView view, size_t from, size_t last) { ShowAppended(view, from, last); }, this);
+    Presenter.OnReadingEnded = [this] { Appended->Flush(); };
     View.OnChange = [this](const TViewChangeNote& note) { OnViewChange(note); };
     connect(PageControl1->lwSlots, &QTreeWidget::currentItemChanged, this, &TMainForm::lwSlotsChange);
     connect(PageControl1->cbGmsgList, &QComboBox::activated, this, &TMainForm::cbGmsgListChange);
@@ -134,6 +153,18 @@ void TMainForm::cbGmsgListChange(int entry)
 
 void TMainForm::OnViewChange(const TViewChangeNote& note)
 {
+    if (TViewAppendBatch::Batched(note.View)) {
+        // The match tab is drawn whole: its changes wait too, as one.
+        if (note.Change != TViewChange::Reset || note.View == TDetailsView::Match) {
+            Appended->Add(note.View, note.Index);
+            return;
+        }
+        // Shown as a whole: what waited is in it.
+        Appended->Drop(note.View);
+    } else if (note.View != TDetailsView::Progress) {
+        // The rows come first: a view that changes now may be the reading's end.
+        Appended->Flush();
+    }
     switch (note.View) {
     case TDetailsView::General: ShowGeneral(); break;
     case TDetailsView::Server: ShowServer(); break;
@@ -141,10 +172,7 @@ void TMainForm::OnViewChange(const TViewChangeNote& note)
     case TDetailsView::PlayerDetails: ShowPlayerDetails(); break;
     case TDetailsView::Console: ShowConsole(note); break;
     case TDetailsView::Messages:
-        if (note.Change == TViewChange::Appended)
-            MessageList->Appended(note.Index);
-        else
-            MessageList->Reset();
+        MessageList->Reset();
         ShowExportChat();
         break;
     case TDetailsView::Filter: ShowFilter(); break;
@@ -152,6 +180,24 @@ void TMainForm::OnViewChange(const TViewChangeNote& note)
     case TDetailsView::SelectedRow: ShowSelectedRow(); break;
     case TDetailsView::Progress: StatusPanels[1]->setText(ToQString(View.Progress)); break;
     case TDetailsView::Match: PageControl1->Match->MatchChanged(); break;
+    }
+}
+
+void TMainForm::ShowAppended(TDetailsView view, size_t from, size_t last)
+{
+    switch (view) {
+    case TDetailsView::Messages:
+        MessageList->Appended(last);
+        ShowExportChat();
+        break;
+    case TDetailsView::Console: AppendLines(PageControl1->mConsole, View.Console, from, last); break;
+    case TDetailsView::Errors: AppendLines(PageControl1->mErrors, View.Errors, from, last); break;
+    case TDetailsView::Players:
+        for (size_t index = from; index <= last; ++index)
+            ShowPlayers(TViewChangeNote{view, TViewChange::Updated, index});
+        break;
+    case TDetailsView::Match: PageControl1->Match->MatchChanged(); break;
+    default: break;
     }
 }
 
@@ -205,20 +251,14 @@ void TMainForm::ShowPlayerDetails()
     list->addTopLevelItems(items);
 }
 
-void TMainForm::ShowConsole(const TViewChangeNote& note)
+void TMainForm::ShowConsole(const TViewChangeNote& /*note*/)
 {
-    if (note.Change == TViewChange::Appended && note.Index < View.Console.size())
-        AppendLine(PageControl1->mConsole, View.Console[note.Index]);
-    else
-        ShowLines(PageControl1->mConsole, View.Console);
+    ShowLines(PageControl1->mConsole, View.Console);
 }
 
-void TMainForm::ShowErrors(const TViewChangeNote& note)
+void TMainForm::ShowErrors(const TViewChangeNote& /*note*/)
 {
-    if (note.Change == TViewChange::Appended && note.Index < View.Errors.size())
-        AppendLine(PageControl1->mErrors, View.Errors[note.Index]);
-    else
-        ShowLines(PageControl1->mErrors, View.Errors);
+    ShowLines(PageControl1->mErrors, View.Errors);
 }
 
 void TMainForm::ShowFilter()
