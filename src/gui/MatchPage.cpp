@@ -44,6 +44,12 @@ QTableWidgetItem* NumberItem(int value) {
     return item;
 }
 
+// Every column as wide as its widest text (header included), so nothing is
+// cut; the last one takes the rest of the width.
+void FitColumns(QTableWidget* table) {
+    table->resizeColumnsToContents();
+}
+
 // A count the game may not have announced yet: empty, sorted below every number.
 QTableWidgetItem* OptionalNumberItem(const std::optional<int>& value) {
     return value ? NumberItem(*value) : TextItem(QString());
@@ -139,6 +145,7 @@ void TMatchPage::ShowScoreboard() {
         lwScoreboard->setItem(row, 7, NumberItem(p.Headshots));
     }
     lwScoreboard->setSortingEnabled(true);
+    FitColumns(lwScoreboard);
 }
 
 void TMatchPage::ShowRounds() {
@@ -160,6 +167,7 @@ void TMatchPage::ShowRounds() {
     }
     if (selected >= count)
         lwRounds->clearSelection();
+    FitColumns(lwRounds);
 }
 
 void TMatchPage::ShowKills() {
@@ -187,6 +195,7 @@ void TMatchPage::ShowKills() {
         lwKills->setItem(row, 4, TextItem(ToQString(kill.Weapon)));
         lwKills->setItem(row, 5, TextItem(kill.Headshot ? tr("Yes") : QString()));
     }
+    FitColumns(lwKills);
 }
 
 } // namespace orvalin

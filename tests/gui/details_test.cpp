@@ -7,6 +7,7 @@
 #include "gui/ColouredTextDelegate.h"
 #include "gui/DemoListView.h"
 #include "gui/DetailsPages.h"
+#include "gui/MatchPage.h"
 #include "gui/MessageListModel.h"
 #include "gui/QtText.h"
 #include "gui/ShellTreeView.h"
@@ -20,7 +21,10 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QHeaderView>
 #include <QTableView>
+#include <QStyleOptionViewItem>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -240,6 +244,40 @@ private slots:
         form.PageControl1->setCurrentIndex(TDetailsPages::MessagesPage);
         list->setColumnWidth(1, 60);
         QVERIFY(!list->grab().isNull());
+    }
+
+    void theMatchTablesFitTheirTextsAtTheDefaultSize()
+    {
+        TTempHome home;
+        TMainForm form(home.Options());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(WaitForScan(form));
+        QVERIFY(SelectRowNamed(form, "cstrike-de_dust2.dem") >= 0);
+        QVERIFY(WaitForReading(form));
+        form.PageControl1->setCurrentIndex(TDetailsPages::MatchPage);
+        TMatchPage& match = *form.PageControl1->Match;
+        match.ShowMatch();
+        QVERIFY(match.lwScoreboard->rowCount() > 0);
+        QVERIFY(match.lwRounds->rowCount() > 0);
+        QVERIFY(match.lwKills->rowCount() > 0);
+        for (QTableWidget* table : {match.lwScoreboard, match.lwRounds, match.lwKills}) {
+            QHeaderView* header = table->horizontalHeader();
+            for (int column = 0; column < table->columnCount(); ++column) {
+                if (table->isColumnHidden(column))
+                    continue;
+                int needed = header->sectionSizeHint(column);
+                QStyleOptionViewItem option;
+                option.initFrom(table->viewport());
+                for (int row = 0; row < table->rowCount(); ++row)
+                    needed = std::max(needed,
+                                      table->itemDelegate()->sizeHint(option, table->model()->index(row, column)).width());
+                QVERIFY2(table->columnWidth(column) >= needed,
+                         qPrintable(table->horizontalHeaderItem(column)->text() + ": " +
+                                    QString::number(table->columnWidth(column)) + " < " + QString::number(needed)));
+            }
+        }
     }
 
     void arrowKeysReadEachDemoTheyReach()
