@@ -259,6 +259,7 @@ private slots:
         form.PageControl1->setCurrentIndex(TDetailsPages::MatchPage);
         TMatchPage& match = *form.PageControl1->Match;
         match.ShowMatch();
+        QTest::qWait(50);
         QVERIFY(match.lwScoreboard->rowCount() > 0);
         QVERIFY(match.lwRounds->rowCount() > 0);
         QVERIFY(match.lwKills->rowCount() > 0);
