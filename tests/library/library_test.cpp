@@ -3,6 +3,8 @@
 // at once.
 
 #include "LibraryTestSupport.h"
+#include "app/DemoReading.h"
+#include "app/DisplayText.h"
 #include "library/LibraryIndexer.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +74,29 @@ TEST_F(LibraryTest, FindsAPlayerByNameAndSteamIdAcrossFolders) {
     EXPECT_EQ(known->Cells[TDemoListRow::Game], "cstrike");
     EXPECT_EQ(known->Cells[TDemoListRow::Server], "Counter-Strike 1.6 Server:0");
     EXPECT_EQ(library.EntriesOfFolder(FolderB.string() + "/").size(), 2u);
+}
+
+TEST_F(LibraryTest, KeepsTheChatAsTheMessagesTabShowsIt) {
+    const std::string path = CopyDemo(FolderA, kNameChange, "match.dem");
+    Index({FolderA.string()});
+    // The window's reading of the same demo: its SayText rows are the chat.
+    TDetailsViewModel model;
+    TDemoDetailsPresenter presenter(model, TReadMode::Inline);
+    presenter.Decoding = TDecodingMode::Full;
+    ReadSelectedDemo(presenter, DemoRowOfFile(path));
+    std::vector<std::string> shown;
+    for (const TMessageRow& row : model.Messages)
+        if (row.Type == "SayText")
+            shown.push_back(row.Time + "|" + DemoTextToDisplayUtf8(row.Message));
+
+    std::vector<std::string> kept;
+    for (const TDemoSummary::TChat& line : TLibrary(Database).ChatOf(path))
+        kept.push_back(line.Time + "|" + line.Text);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept, shown);
+    EXPECT_EQ(kept.front(), "00:00:08|* Karaul0v changed name to ahahahaha"); // not the game's #Cstrike_Name_Change
+    EXPECT_EQ(TLibrary(Database).ChatOf(path).front().Sender, "ahahahaha");
+    EXPECT_TRUE(Find("chat:Cstrike_Name_Change").empty());
 }
 
 TEST_F(LibraryTest, ReadsAgainADemoChangedAfterIndexing) {

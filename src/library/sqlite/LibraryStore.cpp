@@ -147,6 +147,20 @@ std::optional<TLibraryDemo> TLibrary::Lookup(const std::string& path, const std:
     });
 }
 
+std::vector<TDemoSummary::TChat> TLibrary::ChatOf(const std::string& path) {
+    return Guarded(DatabasePath, "read", [&] {
+        SQLite::Statement query(Database->Connection, "SELECT chat.time, chat.sender, chat.text FROM chat "
+                                                      "JOIN demos ON demos.id = chat.demo_id "
+                                                      "WHERE demos.path = ? ORDER BY chat.id");
+        query.bind(1, path);
+        std::vector<TDemoSummary::TChat> lines;
+        while (query.executeStep())
+            lines.push_back({query.getColumn(0).getString(), query.getColumn(1).getString(),
+                             query.getColumn(2).getString()});
+        return lines;
+    });
+}
+
 std::vector<TLibraryDemo> TLibrary::EntriesOfFolder(const std::string& folder) {
     return Guarded(DatabasePath, "read", [&] {
         SQLite::Statement query(Database->Connection,
