@@ -15,18 +15,23 @@ namespace fs = std::filesystem;
 
 namespace orvalin {
 
-std::vector<std::string> FindDemosBelow(const std::vector<std::string>& folders, const std::atomic<bool>* stop) {
+std::vector<std::string> FindDemosBelow(const std::vector<std::string>& folders, const std::atomic<bool>* stop,
+                                        std::vector<std::string>* walked) {
     std::vector<std::string> demos;
     for (const std::string& folder : folders) {
         std::error_code error;
         const fs::path root = fs::absolute(folder, error).lexically_normal();
         fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error);
+        if (walked && !error)
+            walked->push_back(root.string());
         for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
             if (stop && stop->load())
                 return demos;
             std::error_code kind;
             if (IsDemoFileName(it->path().filename().string()) && it->is_regular_file(kind))
                 demos.push_back(it->path().string());
+            else if (walked && it->is_directory(kind) && !it->is_symlink(kind))
+                walked->push_back(it->path().string());
         }
     }
     std::sort(demos.begin(), demos.end());
