@@ -80,6 +80,10 @@ public:
     void RemoveFolder(const std::string& folder);
 
 private:
+    friend struct TLibraryRepair;
+    // Renames the unusable file aside (with why in Notice) and makes a new library in its place.
+    void SetAsideAndRemake(const std::string& reason);
+
     std::string DatabasePath;
     std::string SetAsideNotice;
     std::unique_ptr<TDatabase> Database;

@@ -142,6 +142,35 @@ TEST_F(LibraryTest, SetsAsideAnUnusableDatabaseAndMakesANewOne) {
     EXPECT_TRUE(TLibrary(Database).Notice().empty()); // a good library is left alone
 }
 
+TEST_F(LibraryTest, SetsAsideALibraryFoundDamagedInUse) {
+    const std::string path = CopyDemo(FolderA, kNameChange, "match.dem");
+    CopyDemo(FolderA, kHltv, "hltv.dem");
+    Index({FolderA.string()});
+    // Every page but the first (the schema) overwritten: the library opens, and fails when used.
+    const auto size = fs::file_size(Database);
+    ASSERT_GT(size, 3 * 4096u);
+    {
+        std::fstream file(Database, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(4096);
+        file << std::string(size - 4096, '\xff');
+    }
+    std::string told;
+    try {
+        TLibrary library(Database);
+        EXPECT_EQ(library.Notice(), ""); // the schema is whole
+        library.Search(ParseLibraryQuery("Karaul0v"));
+    } catch (const ELibraryError& e) {
+        told = e.what();
+    }
+    EXPECT_EQ(told.rfind("Cannot search the demo library", 0), 0u) << told;
+    EXPECT_NE(told.find("set aside"), std::string::npos) << told;
+    EXPECT_TRUE(fs::exists(Database + ".broken"));
+    TLibrary library(Database);
+    EXPECT_EQ(library.DemoCount(), 0u);
+    EXPECT_EQ(Index({FolderA.string()}).Read, 2u);
+    EXPECT_EQ(Find("Karaul0v"), std::vector<std::string>{path});
+}
+
 TEST_F(LibraryTest, WritersOnTwoConnectionsAtOnce) {
     for (int i = 0; i < 12; ++i)
         CopyDemo(FolderA, i % 2 ? kNameChange : kHltv, "demo" + std::to_string(i) + ".dem");

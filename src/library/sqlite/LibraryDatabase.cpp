@@ -70,6 +70,12 @@ void PrepareSchema(SQLite::Database& db) {
     transaction.commit();
 }
 
+// Only a file that is no usable database is set aside; a busy or unwritable one is not ours to move.
+bool IsDamage(const SQLite::Exception& error) {
+    const int code = error.getErrorCode() & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
 void RemoveSidecars(const std::string& path) {
     std::error_code error;
     for (const char* suffix : {"-wal", "-shm", "-journal"})
@@ -117,15 +123,20 @@ TLibrary::TLibrary(const std::string& path) : DatabasePath(path) {
         Database = std::make_unique<TDatabase>(path);
         return;
     } catch (const SQLite::Exception& e) {
-        const int code = e.getErrorCode();
-        // Only a file that is no usable database is set aside; a busy or unwritable one is not ours to move.
-        if (code != SQLITE_CORRUPT && code != SQLITE_NOTADB)
+        if (!IsDamage(e))
             throw ELibraryError("Cannot open the demo library " + path + ": " + e.what());
         reason = e.what();
     } catch (const ELibraryError& e) {
         reason = e.what();
     }
+    SetAsideAndRemake(reason);
+}
+
+void TLibrary::SetAsideAndRemake(const std::string& reason) {
+    Database.reset();
+    const std::string& path = DatabasePath;
     const std::string aside = path + ".broken";
+    std::error_code error;
     std::filesystem::rename(path, aside, error);
     if (error)
         throw ELibraryError("Cannot set aside the unusable demo library " + path + ": " + error.message());
@@ -137,6 +148,17 @@ TLibrary::TLibrary(const std::string& path) : DatabasePath(path) {
     } catch (const std::exception& e) {
         throw ELibraryError("Cannot make the demo library " + path + ": " + e.what());
     }
+}
+
+void TLibraryRepair::Fail(TLibrary& library, const char* what, const SQLite::Exception& error) {
+    const std::string text = std::string("Cannot ") + what + " the demo library " + library.DatabasePath + ": " +
+                             error.what();
+    // Damage found in use: the next use finds a new library, and the folders are indexed again.
+    if (IsDamage(error)) {
+        library.SetAsideAndRemake(error.what());
+        throw ELibraryError(text + ". " + library.SetAsideNotice);
+    }
+    throw ELibraryError(text);
 }
 
 TLibrary::~TLibrary() = default;

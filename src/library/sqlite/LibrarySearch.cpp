@@ -55,7 +55,7 @@ std::vector<TLibraryDemo> TLibrary::Search(const TLibraryQuery& query) {
         matches.insert(matches.end(), part.Matches.begin(), part.Matches.end());
     }
     sql += " ORDER BY path";
-    try {
+    return Guarded(*this, "search", [&] {
         SQLite::Statement statement(Database->Connection, sql);
         for (size_t i = 0; i < matches.size(); ++i)
             statement.bind(static_cast<int>(i + 1), matches[i]);
@@ -63,9 +63,7 @@ std::vector<TLibraryDemo> TLibrary::Search(const TLibraryQuery& query) {
         while (statement.executeStep())
             demos.push_back(ReadLibraryDemo(statement));
         return demos;
-    } catch (const SQLite::Exception& e) {
-        throw ELibraryError("Cannot search the demo library " + DatabasePath + ": " + e.what());
-    }
+    });
 }
 
 } // namespace orvalin

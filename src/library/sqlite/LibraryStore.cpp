@@ -101,21 +101,12 @@ void StoreIn(SQLite::Database& db, const TDemoSummary& s) {
     words.exec();
 }
 
-template <typename TAction>
-auto Guarded(const std::string& path, const char* what, TAction action) {
-    try {
-        return action();
-    } catch (const SQLite::Exception& e) {
-        throw ELibraryError(std::string("Cannot ") + what + " the demo library " + path + ": " + e.what());
-    }
-}
-
 } // namespace
 
 void TLibrary::Store(const TDemoSummary& summary) { Store(std::span(&summary, 1)); }
 
 void TLibrary::Store(std::span<const TDemoSummary> summaries) {
-    Guarded(DatabasePath, "write to", [&] {
+    Guarded(*this, "write to", [&] {
         SQLite::Transaction transaction(Database->Connection, SQLite::TransactionBehavior::IMMEDIATE);
         for (const TDemoSummary& summary : summaries)
             StoreIn(Database->Connection, summary);
@@ -124,7 +115,7 @@ void TLibrary::Store(std::span<const TDemoSummary> summaries) {
 }
 
 void TLibrary::Forget(const std::string& path) {
-    Guarded(DatabasePath, "write to", [&] {
+    Guarded(*this, "write to", [&] {
         SQLite::Transaction transaction(Database->Connection, SQLite::TransactionBehavior::IMMEDIATE);
         ForgetIn(Database->Connection, path);
         transaction.commit();
@@ -134,7 +125,7 @@ void TLibrary::Forget(const std::string& path) {
 std::optional<TLibraryDemo> TLibrary::Lookup(const std::string& path, const std::optional<TDemoFileStamp>& stamp) {
     if (!stamp)
         return std::nullopt;
-    return Guarded(DatabasePath, "read", [&]() -> std::optional<TLibraryDemo> {
+    return Guarded(*this, "read", [&]() -> std::optional<TLibraryDemo> {
         SQLite::Statement query(Database->Connection,
                                 std::string("SELECT ") + kLibraryDemoColumns + " FROM demos WHERE path = ?");
         query.bind(1, path);
@@ -148,7 +139,7 @@ std::optional<TLibraryDemo> TLibrary::Lookup(const std::string& path, const std:
 }
 
 std::vector<TDemoSummary::TChat> TLibrary::ChatOf(const std::string& path) {
-    return Guarded(DatabasePath, "read", [&] {
+    return Guarded(*this, "read", [&] {
         SQLite::Statement query(Database->Connection, "SELECT chat.time, chat.sender, chat.text FROM chat "
                                                       "JOIN demos ON demos.id = chat.demo_id "
                                                       "WHERE demos.path = ? ORDER BY chat.id");
@@ -162,7 +153,7 @@ std::vector<TDemoSummary::TChat> TLibrary::ChatOf(const std::string& path) {
 }
 
 std::vector<TLibraryDemo> TLibrary::EntriesOfFolder(const std::string& folder) {
-    return Guarded(DatabasePath, "read", [&] {
+    return Guarded(*this, "read", [&] {
         SQLite::Statement query(Database->Connection,
                                 std::string("SELECT ") + kLibraryDemoColumns + " FROM demos WHERE folder = ?");
         query.bind(1, FolderKey(folder));
@@ -174,13 +165,13 @@ std::vector<TLibraryDemo> TLibrary::EntriesOfFolder(const std::string& folder) {
 }
 
 uint64_t TLibrary::DemoCount() {
-    return Guarded(DatabasePath, "read", [&] {
+    return Guarded(*this, "read", [&] {
         return static_cast<uint64_t>(Database->Connection.execAndGet("SELECT count(*) FROM demos").getInt64());
     });
 }
 
 std::vector<std::string> TLibrary::Folders() {
-    return Guarded(DatabasePath, "read", [&] {
+    return Guarded(*this, "read", [&] {
         SQLite::Statement query(Database->Connection, "SELECT path FROM folders ORDER BY id");
         std::vector<std::string> folders;
         while (query.executeStep())
@@ -190,7 +181,7 @@ std::vector<std::string> TLibrary::Folders() {
 }
 
 void TLibrary::AddFolder(const std::string& folder) {
-    Guarded(DatabasePath, "write to", [&] {
+    Guarded(*this, "write to", [&] {
         SQLite::Statement insert(Database->Connection, "INSERT OR IGNORE INTO folders(path) VALUES (?)");
         insert.bind(1, folder);
         insert.exec();
@@ -198,7 +189,7 @@ void TLibrary::AddFolder(const std::string& folder) {
 }
 
 void TLibrary::RemoveFolder(const std::string& folder) {
-    Guarded(DatabasePath, "write to", [&] {
+    Guarded(*this, "write to", [&] {
         SQLite::Statement remove(Database->Connection, "DELETE FROM folders WHERE path = ?");
         remove.bind(1, folder);
         remove.exec();
