@@ -9,11 +9,13 @@
 namespace orvalin {
 namespace {
 
-constexpr int kSchemaVersion = 1;
+// 2: the chat's words beside the other words of each demo (1 indexed them per line).
+constexpr int kSchemaVersion = 2;
 // How long a write waits while another program writes.
 constexpr int kBusyWaitMs = 15000;
 
-constexpr const char* kSchema = R"sql(
+// What the readings found; made anew when the schema changes (the folders are kept).
+constexpr const char* kEntriesSchema = R"sql(
 CREATE TABLE demos(
     id INTEGER PRIMARY KEY,
     path TEXT NOT NULL UNIQUE,
@@ -36,17 +38,19 @@ CREATE TABLE chat(
     id INTEGER PRIMARY KEY, demo_id INTEGER NOT NULL, time TEXT NOT NULL, sender TEXT NOT NULL,
     text TEXT NOT NULL);
 CREATE INDEX chat_by_demo ON chat(demo_id);
-CREATE VIRTUAL TABLE chat_words USING fts5(text, content='chat', content_rowid='id',
+CREATE VIRTUAL TABLE demo_words USING fts5(players, steamids, map, server, chat,
                                            tokenize='unicode61 remove_diacritics 2');
-CREATE TRIGGER chat_added AFTER INSERT ON chat BEGIN
-    INSERT INTO chat_words(rowid, text) VALUES (new.id, new.text);
-END;
-CREATE TRIGGER chat_removed AFTER DELETE ON chat BEGIN
-    INSERT INTO chat_words(chat_words, rowid, text) VALUES ('delete', old.id, old.text);
-END;
-CREATE VIRTUAL TABLE demo_words USING fts5(players, steamids, map, server,
-                                           tokenize='unicode61 remove_diacritics 2');
-CREATE TABLE folders(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE);
+)sql";
+
+// What the earlier schemas had beside the folders.
+constexpr const char* kDropEntries = R"sql(
+DROP TRIGGER IF EXISTS chat_added;
+DROP TRIGGER IF EXISTS chat_removed;
+DROP TABLE IF EXISTS chat_words;
+DROP TABLE IF EXISTS demo_words;
+DROP TABLE IF EXISTS chat;
+DROP TABLE IF EXISTS players;
+DROP TABLE IF EXISTS demos;
 )sql";
 
 bool HasTable(SQLite::Database& db, const char* name) {
@@ -63,9 +67,12 @@ void PrepareSchema(SQLite::Database& db) {
     const int version = db.execAndGet("PRAGMA user_version").getInt();
     if (version == kSchemaVersion && HasTable(db, "demos"))
         return;
-    if (version != 0 || HasTable(db, "demos"))
+    if (version > kSchemaVersion || (version == 0 && HasTable(db, "demos")))
         throw ELibraryError("it was made by another version of the program");
-    db.exec(kSchema);
+    // An earlier library: its entries are read again, its folders kept.
+    db.exec(kDropEntries);
+    db.exec(kEntriesSchema);
+    db.exec("CREATE TABLE IF NOT EXISTS folders(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE)");
     db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
     transaction.commit();
 }

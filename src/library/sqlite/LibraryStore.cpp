@@ -91,13 +91,18 @@ void StoreIn(SQLite::Database& db, const TDemoSummary& s) {
         chat.bind(4, line.Text);
         chat.exec();
     }
-    SQLite::Statement words(db, "INSERT INTO demo_words(rowid, players, steamids, map, server) "
-                                "VALUES (?, ?, ?, ?, ?)");
+    // One row of words per demo: a search finds demos, never lines.
+    std::string said;
+    for (const TDemoSummary::TChat& line : s.Chat)
+        said += line.Text + "\n";
+    SQLite::Statement words(db, "INSERT INTO demo_words(rowid, players, steamids, map, server, chat) "
+                                "VALUES (?, ?, ?, ?, ?, ?)");
     words.bind(1, id);
     words.bind(2, Joined(s.Players, &TPlayerSummary::Names));
     words.bind(3, Joined(s.Players, &TPlayerSummary::SteamId));
     words.bind(4, DemoTextToDisplayUtf8(s.Map)); // the header's map, as the list and the General tab show it
     words.bind(5, DemoTextToDisplayUtf8(s.ServerName));
+    words.bind(6, said);
     words.exec();
 }
 
