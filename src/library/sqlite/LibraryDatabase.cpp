@@ -63,6 +63,9 @@ bool HasTable(SQLite::Database& db, const char* name) {
 void PrepareSchema(SQLite::Database& db) {
     db.exec("PRAGMA journal_mode = WAL");
     db.exec("PRAGMA synchronous = NORMAL");
+    // A library in use is only read here: a search need not wait for a program that writes.
+    if (db.execAndGet("PRAGMA user_version").getInt() == kSchemaVersion && HasTable(db, "demos"))
+        return;
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     const int version = db.execAndGet("PRAGMA user_version").getInt();
     if (version == kSchemaVersion && HasTable(db, "demos"))
