@@ -80,12 +80,17 @@ void SearchLibrary(benchmark::State& state, const char* text) {
     state.counters["demos"] = static_cast<double>(found);
 }
 
+// The queries scripts/bench-library also gives the window's field and orvalin-cli search.
 BENCHMARK_CAPTURE(SearchLibrary, PlayerName, "player:player12345")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SearchLibrary, AnyWordName, "player31337")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SearchLibrary, SteamId, "steamid:76561198057950000")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SearchLibrary, SteamId, "steamid:76561198058025783")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SearchLibrary, SteamIdStart, "7656119805802")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SearchLibrary, ClanOnMap, "clan7 map:de_nuke")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SearchLibrary, Server, "server:\"server #123\"")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SearchLibrary, ChatTwoWords, "chat:cheater chat:deagle player:player2")
+BENCHMARK_CAPTURE(SearchLibrary, ChatOfAPlayer, "chat:cheater chat:deagle player:player23456")
+    ->Unit(benchmark::kMillisecond);
+// Words nearly every demo has (a vocabulary of 20 chat words): most of the library comes back.
+BENCHMARK_CAPTURE(SearchLibrary, BroadChatAndName, "chat:cheater chat:deagle player:player2")
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -30,7 +30,7 @@ std::optional<TChatLine> MakeChatLine(const THLGameMessage& message, float time,
         return std::nullopt;
     // Player numbers start at 1 on the wire, as the log's kill and score lines read them.
     return TChatLine{FormatDemoTime(time), server.GetPlayerName(*sender - 1),
-                     FormatGameMessage(message, server, TSenderName::LeftOut)};
+                     FormatGameMessage(message, server, TSenderName::LeftOut), FormatGameMessage(message, server)};
 }
 
 std::string FormatChatLine(const TChatLine& line) {

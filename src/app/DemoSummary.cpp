@@ -40,9 +40,10 @@ void AddScores(const THLServerEmulation& server, std::vector<TPlayerSummary>& pl
     }
 }
 
-// One chat line as the chat log writes it: time, sender and text split at its tabs.
+// One chat line with the text the Messages tab shows ("Alpha : gg"), converted
+// as the chat log writes its texts: time, sender and text split at its tabs.
 TDemoSummary::TChat ChatAsLogged(const TChatLine& line) {
-    const std::string logged = FormatChatLine(line);
+    const std::string logged = FormatChatLine({line.Time, line.Sender, line.Line, line.Line});
     const size_t first = logged.find('\t');
     const size_t second = logged.find('\t', first + 1);
     return {logged.substr(0, first), logged.substr(first + 1, second - first - 1), logged.substr(second + 1)};

@@ -50,7 +50,7 @@ struct TDemoSummary {
     struct TChat {
         std::string Time;
         std::string Sender; // UTF-8
-        std::string Text;   // UTF-8
+        std::string Text;   // UTF-8, the whole line as the Messages tab shows it ("Alpha : gg")
     };
     std::vector<TChat> Chat;
 };

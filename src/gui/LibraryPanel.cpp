@@ -2,6 +2,7 @@
 
 #include "gui/DemoListView.h"
 #include "gui/LibraryForm.h"
+#include "gui/LibraryWatch.h"
 #include "gui/MainForm.h"
 #include "gui/QtText.h"
 #include "gui/SearchThread.h"
@@ -93,9 +94,15 @@ TLibraryPanel::TLibraryPanel(TMainForm& form, std::string libraryPath)
         tools->insertAction(Form.Options1, Library1);
         connect(Library1, &QAction::triggered, this, &TLibraryPanel::LibraryClick);
     }
+    Watch = new TLibraryWatch(this);
+    connect(Watch, &TLibraryWatch::Changed, this, [this] {
+        if (!StartIndexing() && Indexing())
+            IndexAgain = true;
+    });
     Rescan.setInterval(kRescanMs);
     connect(&Rescan, &QTimer::timeout, this, [this] { StartIndexing(); });
     if (Store) {
+        // Until the first indexing has set the watch.
         Rescan.start();
         QTimer::singleShot(0, this, [this] { StartIndexing(); });
     }
@@ -214,17 +221,32 @@ bool TLibraryPanel::StartIndexing() {
     IndexProgress->show();
     CancelIndexing->show();
     Worker = std::thread([this, folders] {
+        // The library folders themselves, so that one that is missing counts as one not watched.
+        std::vector<std::string> walked = folders;
+        const std::vector<std::string> demos = FindDemosBelow(folders, &Stop, &walked);
+        const bool walkComplete = !Stop.load();
+        QMetaObject::invokeMethod(
+            this, [this, walked, walkComplete] { WatchFolders(walked, walkComplete); }, Qt::QueuedConnection);
         try {
             const auto progress = [this](const TIndexProgress& p) {
                 QMetaObject::invokeMethod(this, [this, p] { ShowProgress(p.Done, p.Total); }, Qt::QueuedConnection);
             };
-            IndexDemos(LibraryPath, FindDemosBelow(folders, &Stop), TIndexOptions{}, progress, &Stop);
+            IndexDemos(LibraryPath, demos, TIndexOptions{}, progress, &Stop);
         } catch (const std::exception&) {
-            // The library could not be opened: the next rescan tries again.
+            // The library could not be opened: the next change or rescan tries again.
         }
-        QMetaObject::invokeMethod(this, [this] { IndexingDone(); }, Qt::QueuedConnection);
+        const bool cancelled = Stop.load();
+        QMetaObject::invokeMethod(this, [this, cancelled] { IndexingDone(cancelled); }, Qt::QueuedConnection);
     });
     return true;
+}
+
+void TLibraryPanel::WatchFolders(const std::vector<std::string>& folders, bool walkComplete) {
+    Watch->WatchFolders(folders, walkComplete);
+    if (Watch->Complete())
+        Rescan.stop();
+    else if (!Rescan.isActive())
+        Rescan.start();
 }
 
 void TLibraryPanel::StopIndexing() {
@@ -238,13 +260,18 @@ void TLibraryPanel::ShowProgress(size_t done, size_t total) {
     IndexProgress->setValue(static_cast<int>(done));
 }
 
-void TLibraryPanel::IndexingDone() {
+void TLibraryPanel::IndexingDone(bool cancelled) {
     if (Worker.joinable())
         Worker.join();
     IndexProgress->hide();
     CancelIndexing->hide();
     FillKnownCells();
     emit IndexingFinished();
+    // What the watch saw meanwhile may have come after the walk (a cancelled indexing waits for the next change).
+    const bool again = IndexAgain && !cancelled;
+    IndexAgain = false;
+    if (again)
+        StartIndexing();
 }
 
 void TLibraryPanel::LibraryClick() {

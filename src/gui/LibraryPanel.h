@@ -23,6 +23,7 @@ class QAction;
 namespace orvalin {
 
 class TMainForm;
+class TLibraryWatch;
 
 class TLibraryPanel : public QObject {
     Q_OBJECT
@@ -54,6 +55,11 @@ public:
 
     void LibraryClick();
 
+    // The library folders and their subfolders as watched since the last indexing.
+    TLibraryWatch* Watch = nullptr;
+    // True while some library folder cannot be watched and is looked at every minute instead.
+    bool Rescanning() const { return Rescan.isActive(); }
+
 signals:
     void IndexingFinished();
 
@@ -65,7 +71,8 @@ private:
     void FillKnownCells();
     void RememberReading();
     void ShowProgress(size_t done, size_t total);
-    void IndexingDone();
+    void IndexingDone(bool cancelled);
+    void WatchFolders(const std::vector<std::string>& folders, bool walkComplete);
 
     TMainForm& Form;
     std::string LibraryPath;
@@ -74,7 +81,8 @@ private:
     QString ProblemText;
     bool Results = false;
     QTimer SearchDelay;
-    QTimer Rescan; // demos that appear later in a library folder
+    QTimer Rescan;           // a library folder that cannot be watched is looked at again now and then
+    bool IndexAgain = false; // the watch saw a change while an indexing ran
     std::thread Worker;
     std::atomic<bool> Stop{false};
 };

@@ -66,6 +66,8 @@ public:
     // The entry of the path when the file still has the stamp it was read with
     // (none for a file that has no stamp).
     std::optional<TLibraryDemo> Lookup(const std::string& path, const std::optional<TDemoFileStamp>& stamp);
+    // The chat lines kept for the path, in the order they were said.
+    std::vector<TDemoSummary::TChat> ChatOf(const std::string& path);
     // Every entry of a demo directly inside the folder (stamps not compared).
     std::vector<TLibraryDemo> EntriesOfFolder(const std::string& folder);
     // The demos that match every term, ordered by path.
@@ -78,6 +80,10 @@ public:
     void RemoveFolder(const std::string& folder);
 
 private:
+    friend struct TLibraryRepair;
+    // Renames the unusable file aside (with why in Notice) and makes a new library in its place.
+    void SetAsideAndRemake(const std::string& reason);
+
     std::string DatabasePath;
     std::string SetAsideNotice;
     std::unique_ptr<TDatabase> Database;

@@ -7,26 +7,32 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
+#include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace orvalin {
 
-std::vector<std::string> FindDemosBelow(const std::vector<std::string>& folders, const std::atomic<bool>* stop) {
+std::vector<std::string> FindDemosBelow(const std::vector<std::string>& folders, const std::atomic<bool>* stop,
+                                        std::vector<std::string>* walked) {
     std::vector<std::string> demos;
     for (const std::string& folder : folders) {
         std::error_code error;
         const fs::path root = fs::absolute(folder, error).lexically_normal();
         fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error);
+        if (walked && !error)
+            walked->push_back(root.string());
         for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
             if (stop && stop->load())
                 return demos;
             std::error_code kind;
             if (IsDemoFileName(it->path().filename().string()) && it->is_regular_file(kind))
                 demos.push_back(it->path().string());
+            else if (walked && it->is_directory(kind) && !it->is_symlink(kind))
+                walked->push_back(it->path().string());
         }
     }
     std::sort(demos.begin(), demos.end());
@@ -34,16 +40,39 @@ std::vector<std::string> FindDemosBelow(const std::vector<std::string>& folders,
     return demos;
 }
 
+namespace {
+
+// Readings are written this many at a time, in one transaction: one writer
+// at a time, and a commit per demo would cost more than its reading.
+constexpr size_t kStoreBatch = 64;
+
+// The stamps of the entries of the demos' folders, by path.
+std::map<std::string, TDemoFileStamp> KnownStamps(TLibrary& library, const std::vector<std::string>& demos) {
+    std::set<std::string> folders;
+    for (const std::string& path : demos)
+        folders.insert(fs::path(path).parent_path().string());
+    std::map<std::string, TDemoFileStamp> known;
+    for (const std::string& folder : folders)
+        for (const TLibraryDemo& demo : library.EntriesOfFolder(folder))
+            known.emplace(demo.Path, demo.Stamp);
+    return known;
+}
+
+} // namespace
+
 TIndexResult IndexDemos(const std::string& libraryPath, const std::vector<std::string>& demos,
                         const TIndexOptions& options, const std::function<void(const TIndexProgress&)>& progress,
                         const std::atomic<bool>* stop) {
     TIndexResult result;
-    // Opened once first, so that an unusable file is set aside before the threads open it.
-    TLibrary{libraryPath};
-    std::mutex lock;
+    // One connection, for the look-up first and then every write; an unusable file is set aside here.
+    TLibrary library{libraryPath};
+    const std::map<std::string, TDemoFileStamp> known = KnownStamps(library, demos);
+    std::mutex lock;   // result, done, pending
+    std::mutex writer; // the connection
     size_t done = 0;
-    const auto finish = [&](const std::string* failure, bool read) {
-        std::lock_guard guard(lock);
+    std::vector<TDemoSummary> pending;
+    // Counts a demo looked at (read, known or failed); called with lock held.
+    const auto count = [&](const std::string* failure, bool read) {
         if (failure)
             result.Failures.push_back(*failure);
         else if (read)
@@ -54,39 +83,59 @@ TIndexResult IndexDemos(const std::string& libraryPath, const std::vector<std::s
         if (progress)
             progress(TIndexProgress{done, demos.size()});
     };
-    // Connections are kept for the next demo of any thread: one per thread at most.
-    std::vector<std::unique_ptr<TLibrary>> idle;
-    const auto take = [&]() {
+    // Writes the readings; a batch that cannot be written fails each of its demos.
+    const auto store = [&](std::vector<TDemoSummary> batch) {
+        std::string error;
+        try {
+            library.Store(batch);
+        } catch (const ELibraryError& e) {
+            error = e.what();
+        }
+        if (error.empty())
+            return;
         std::lock_guard guard(lock);
-        if (idle.empty())
-            return std::unique_ptr<TLibrary>();
-        std::unique_ptr<TLibrary> library = std::move(idle.back());
-        idle.pop_back();
-        return library;
+        result.Read -= batch.size();
+        for (const TDemoSummary& summary : batch)
+            result.Failures.push_back(summary.Path + ": " + error);
     };
     RunOnThreads(demos.size(), options.Jobs, [&](size_t i) {
         if (stop && stop->load())
             return;
         const std::string& path = demos[i];
-        std::unique_ptr<TLibrary> library = take();
+        const std::optional<TDemoFileStamp> stamp = ReadDemoFileStamp(path);
+        const auto entry = known.find(path);
+        if (stamp && entry != known.end() && entry->second == *stamp) {
+            std::lock_guard guard(lock);
+            count(nullptr, false);
+            return;
+        }
+        std::vector<TDemoSummary> batch;
         try {
-            if (!library)
-                library = std::make_unique<TLibrary>(libraryPath);
-            if (library->Lookup(path, ReadDemoFileStamp(path))) {
-                finish(nullptr, false);
-            } else {
-                library->Store(ReadDemoSummary(DemoRowOfFile(path), options.Decoding));
-                finish(nullptr, true);
-            }
+            TDemoSummary summary = ReadDemoSummary(DemoRowOfFile(path), options.Decoding);
+            std::lock_guard guard(lock);
+            pending.push_back(std::move(summary));
+            count(nullptr, true);
+            if (pending.size() < kStoreBatch)
+                return;
         } catch (const std::exception& e) {
             const std::string failure = path + ": " + e.what();
-            finish(&failure, false);
-        }
-        if (library) {
             std::lock_guard guard(lock);
-            idle.push_back(std::move(library));
+            count(&failure, false);
+            return;
         }
+        // The thread that fills a batch writes it, unless another one is writing (it reads on meanwhile).
+        std::unique_lock writing(writer, std::try_to_lock);
+        if (!writing)
+            return;
+        {
+            std::lock_guard guard(lock);
+            batch.swap(pending);
+        }
+        store(std::move(batch));
     });
+    // What was read before a stop is kept too.
+    if (!pending.empty())
+        store(std::move(pending));
     result.Stopped = stop && stop->load();
     return result;
 }

@@ -15,9 +15,11 @@ namespace orvalin {
 
 // Every demo file below the folders, at any depth (folders reached through
 // symbolic links are not entered), as absolute paths in byte order. Folders
-// that cannot be listed are left out.
+// that cannot be listed are left out. walked, when given, receives every
+// folder entered (each given folder that exists and those below it).
 std::vector<std::string> FindDemosBelow(const std::vector<std::string>& folders,
-                                        const std::atomic<bool>* stop = nullptr);
+                                        const std::atomic<bool>* stop = nullptr,
+                                        std::vector<std::string>* walked = nullptr);
 
 struct TIndexOptions {
     unsigned Jobs = 0; // demos read at once; 0: one per core

@@ -4,6 +4,7 @@
 
 #include "app/ChatExport.h"
 #include "app/DemoDetailsPresenter.h"
+#include "app/GameMessageLog.h"
 
 #include "game/CstrikeMessages.h"
 #include "game/ValveMessages.h"
@@ -68,6 +69,7 @@ struct TSaidCase {
     const char* Text;
     std::vector<std::string> Params;
     const char* Expected;
+    const char* Logged; // the whole line, as the Messages tab shows it
 };
 
 class ChatLineSaid : public ::testing::TestWithParam<TSaidCase> {};
@@ -77,24 +79,27 @@ TEST_P(ChatLineSaid, WritesOutTheGamesFormatCodes) {
     server.UpdateUserInfo(0, 30, "\\name\\Alpha");
     auto message = SayText<cstrike::gmsgSayText>(1, GetParam().Text);
     message->Params = GetParam().Params;
-    EXPECT_EQ(Describe(MakeChatLine(*message, 3, server)), std::string("00:00:03|Alpha|") + GetParam().Expected);
+    const std::optional<TChatLine> line = MakeChatLine(*message, 3, server);
+    EXPECT_EQ(Describe(line), std::string("00:00:03|Alpha|") + GetParam().Expected);
+    EXPECT_EQ(line->Line, GetParam().Logged);
+    EXPECT_EQ(line->Line, MakeMessageRow(*message, 3, server).Message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, ChatLineSaid,
     ::testing::Values(
-        TSaidCase{"all", "#Cstrike_Chat_All", {"Alpha", "gg wp"}, "gg wp"},
-        TSaidCase{"all_dead", "#Cstrike_Chat_AllDead", {"Alpha", "nice"}, "*DEAD* nice"},
-        TSaidCase{"team_ct", "#Cstrike_Chat_CT", {"Alpha", "rush b"}, "(Counter-Terrorist) rush b"},
-        TSaidCase{"team_t_dead", "#Cstrike_Chat_T_Dead", {"Alpha", "1 left"}, "*DEAD*(Terrorist) 1 left"},
-        TSaidCase{"spectator", "#Cstrike_Chat_Spec", {"Alpha", "hi"}, "(Spectator) hi"},
-        TSaidCase{"name_change", "#Cstrike_Name_Change", {"Alpha", "Beta"}, "* Alpha changed name to Beta"},
-        TSaidCase{"said_nothing", "#Cstrike_Chat_All", {"Alpha"}, ""},
-        TSaidCase{"unknown_code", "#Mod_Chat", {"Alpha", "x"}, "#Mod_Chat Alpha x"},
-        TSaidCase{"code_without_texts", "#Cstrike_Chat_All", {}, "#Cstrike_Chat_All"},
+        TSaidCase{"all", "#Cstrike_Chat_All", {"Alpha", "gg wp"}, "gg wp", "Alpha : gg wp"},
+        TSaidCase{"all_dead", "#Cstrike_Chat_AllDead", {"Alpha", "nice"}, "*DEAD* nice", "*DEAD* Alpha : nice"},
+        TSaidCase{"team_ct", "#Cstrike_Chat_CT", {"Alpha", "rush b"}, "(Counter-Terrorist) rush b", "(Counter-Terrorist) Alpha : rush b"},
+        TSaidCase{"team_t_dead", "#Cstrike_Chat_T_Dead", {"Alpha", "1 left"}, "*DEAD*(Terrorist) 1 left", "*DEAD*(Terrorist) Alpha : 1 left"},
+        TSaidCase{"spectator", "#Cstrike_Chat_Spec", {"Alpha", "hi"}, "(Spectator) hi", "(Spectator) Alpha : hi"},
+        TSaidCase{"name_change", "#Cstrike_Name_Change", {"Alpha", "Beta"}, "* Alpha changed name to Beta", "* Alpha changed name to Beta"},
+        TSaidCase{"said_nothing", "#Cstrike_Chat_All", {"Alpha"}, "", "Alpha : "},
+        TSaidCase{"unknown_code", "#Mod_Chat", {"Alpha", "x"}, "#Mod_Chat Alpha x", "#Mod_Chat Alpha x"},
+        TSaidCase{"code_without_texts", "#Cstrike_Chat_All", {}, "#Cstrike_Chat_All", "#Cstrike_Chat_All"},
         // A whole line as older games send it, and text that only looks like a code.
-        TSaidCase{"whole_line", "\x02" "Alpha : hi\n", {}, "Alpha : hi"},
-        TSaidCase{"not_a_code", "Cstrike_Chat_All", {"Alpha", "x"}, "Cstrike_Chat_All"}),
+        TSaidCase{"whole_line", "\x02" "Alpha : hi\n", {}, "Alpha : hi", "Alpha : hi"},
+        TSaidCase{"not_a_code", "Cstrike_Chat_All", {"Alpha", "x"}, "Cstrike_Chat_All", "Cstrike_Chat_All"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct TFormatCase {

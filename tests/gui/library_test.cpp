@@ -6,11 +6,14 @@
 
 #include "gui/DemoListView.h"
 #include "gui/LibraryPanel.h"
+#include "gui/LibraryWatch.h"
 #include "gui/ShellTreeView.h"
 #include "library/LibraryIndexer.h"
 #include "library/LibraryPath.h"
 
+#include <QDir>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QProcess>
 #include <QTest>
 
@@ -102,6 +105,50 @@ private slots:
         QCOMPARE(ColumnTexts(form, TDemoListView::GameColumn), (QStringList{"", "cstrike", ""}));
         QCOMPARE(ColumnTexts(form, TDemoListView::ServerColumn),
                  (QStringList{"", "Counter-Strike 1.6 Server:0", ""}));
+    }
+
+    void aDemoCopiedIntoALibraryFolderBecomesSearchable()
+    {
+        TTempHome home;
+        TDemoFolder library;
+        QVERIFY(QDir(library.Path()).mkpath("season/week1"));
+        CopyShared(library, "valve-c1a0-basic.dem", "season/old.dem");
+        TLibrary(DefaultLibraryPath(home.Environment)).AddFolder(library.Path().toStdString());
+
+        TMainForm form(home.Options());
+        TLibraryPanel& panel = *form.LibraryPanel;
+        QSignalSpy indexed(&panel, &TLibraryPanel::IndexingFinished);
+        QVERIFY(indexed.wait(30000));
+        // Watched, folder and subfolders: no minute-long rescans.
+        QTRY_VERIFY(!panel.Rescanning());
+        QCOMPARE(panel.Watch->WatchedFolders().size(), 3);
+        QCOMPARE(panel.Library()->DemoCount(), uint64_t(1));
+
+        // Into a subfolder, and into a folder made after the window started.
+        CopyShared(library, kNameChange, "season/week1/final.dem");
+        QVERIFY(QDir(library.Path()).mkpath("later"));
+        CopyShared(library, "cstrike-hltv-cs_assault.dem", "later/hltv.dem");
+        QTRY_COMPARE_WITH_TIMEOUT(panel.Library()->DemoCount(), uint64_t(3), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.Indexing(), 30000);
+        panel.SearchLibrary("player:karaul0v");
+        QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn), QStringList{"final.dem"});
+        panel.SearchLibrary("map:cs_assault");
+        QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn), QStringList{"hltv.dem"});
+        QTRY_VERIFY(panel.Watch->WatchedFolders().contains(library.FilePath("later")));
+        QVERIFY(!panel.Rescanning());
+    }
+
+    void aLibraryFolderThatCannotBeWatchedIsLookedAtAgain()
+    {
+        TTempHome home;
+        TDemoFolder library;
+        const QString missing = library.FilePath("not yet");
+        TLibrary(DefaultLibraryPath(home.Environment)).AddFolder(missing.toStdString());
+        TMainForm form(home.Options());
+        QSignalSpy indexed(form.LibraryPanel, &TLibraryPanel::IndexingFinished);
+        QVERIFY(indexed.wait(30000));
+        QVERIFY(form.LibraryPanel->Rescanning());
+        QVERIFY(!form.LibraryPanel->Watch->Complete());
     }
 
     void theWindowAndTheCommandLineWriteAtOnce()

@@ -3,6 +3,8 @@
 // at once.
 
 #include "LibraryTestSupport.h"
+#include "app/DemoReading.h"
+#include "app/DisplayText.h"
 #include "library/LibraryIndexer.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +76,29 @@ TEST_F(LibraryTest, FindsAPlayerByNameAndSteamIdAcrossFolders) {
     EXPECT_EQ(library.EntriesOfFolder(FolderB.string() + "/").size(), 2u);
 }
 
+TEST_F(LibraryTest, KeepsTheChatAsTheMessagesTabShowsIt) {
+    const std::string path = CopyDemo(FolderA, kNameChange, "match.dem");
+    Index({FolderA.string()});
+    // The window's reading of the same demo: its SayText rows are the chat.
+    TDetailsViewModel model;
+    TDemoDetailsPresenter presenter(model, TReadMode::Inline);
+    presenter.Decoding = TDecodingMode::Full;
+    ReadSelectedDemo(presenter, DemoRowOfFile(path));
+    std::vector<std::string> shown;
+    for (const TMessageRow& row : model.Messages)
+        if (row.Type == "SayText")
+            shown.push_back(row.Time + "|" + DemoTextToDisplayUtf8(row.Message));
+
+    std::vector<std::string> kept;
+    for (const TDemoSummary::TChat& line : TLibrary(Database).ChatOf(path))
+        kept.push_back(line.Time + "|" + line.Text);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept, shown);
+    EXPECT_EQ(kept.front(), "00:00:08|* Karaul0v changed name to ahahahaha"); // not the game's #Cstrike_Name_Change
+    EXPECT_EQ(TLibrary(Database).ChatOf(path).front().Sender, "ahahahaha");
+    EXPECT_TRUE(Find("chat:Cstrike_Name_Change").empty());
+}
+
 TEST_F(LibraryTest, ReadsAgainADemoChangedAfterIndexing) {
     const std::string path = CopyDemo(FolderA, kNameChange, "match.dem");
     EXPECT_EQ(Index({FolderA.string()}).Read, 1u);
@@ -115,6 +140,35 @@ TEST_F(LibraryTest, SetsAsideAnUnusableDatabaseAndMakesANewOne) {
     EXPECT_EQ(Index({FolderA.string()}).Read, 1u);
     EXPECT_EQ(Find("Karaul0v"), std::vector<std::string>{path});
     EXPECT_TRUE(TLibrary(Database).Notice().empty()); // a good library is left alone
+}
+
+TEST_F(LibraryTest, SetsAsideALibraryFoundDamagedInUse) {
+    const std::string path = CopyDemo(FolderA, kNameChange, "match.dem");
+    CopyDemo(FolderA, kHltv, "hltv.dem");
+    Index({FolderA.string()});
+    // Every page but the first (the schema) overwritten: the library opens, and fails when used.
+    const auto size = fs::file_size(Database);
+    ASSERT_GT(size, 3 * 4096u);
+    {
+        std::fstream file(Database, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(4096);
+        file << std::string(size - 4096, '\xff');
+    }
+    std::string told;
+    try {
+        TLibrary library(Database);
+        EXPECT_EQ(library.Notice(), ""); // the schema is whole
+        library.Search(ParseLibraryQuery("Karaul0v"));
+    } catch (const ELibraryError& e) {
+        told = e.what();
+    }
+    EXPECT_EQ(told.rfind("Cannot search the demo library", 0), 0u) << told;
+    EXPECT_NE(told.find("set aside"), std::string::npos) << told;
+    EXPECT_TRUE(fs::exists(Database + ".broken"));
+    TLibrary library(Database);
+    EXPECT_EQ(library.DemoCount(), 0u);
+    EXPECT_EQ(Index({FolderA.string()}).Read, 2u);
+    EXPECT_EQ(Find("Karaul0v"), std::vector<std::string>{path});
 }
 
 TEST_F(LibraryTest, WritersOnTwoConnectionsAtOnce) {

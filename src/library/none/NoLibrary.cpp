@@ -18,6 +18,7 @@ void TLibrary::Store(const TDemoSummary&) {}
 void TLibrary::Store(std::span<const TDemoSummary>) {}
 void TLibrary::Forget(const std::string&) {}
 std::optional<TLibraryDemo> TLibrary::Lookup(const std::string&, const std::optional<TDemoFileStamp>&) { return std::nullopt; }
+std::vector<TDemoSummary::TChat> TLibrary::ChatOf(const std::string&) { return {}; }
 std::vector<TLibraryDemo> TLibrary::EntriesOfFolder(const std::string&) { return {}; }
 std::vector<TLibraryDemo> TLibrary::Search(const TLibraryQuery&) { return {}; }
 uint64_t TLibrary::DemoCount() { return 0; }

@@ -9,11 +9,13 @@
 namespace orvalin {
 namespace {
 
-constexpr int kSchemaVersion = 1;
+// 2: the chat's words beside the other words of each demo (1 indexed them per line).
+constexpr int kSchemaVersion = 2;
 // How long a write waits while another program writes.
 constexpr int kBusyWaitMs = 15000;
 
-constexpr const char* kSchema = R"sql(
+// What the readings found; made anew when the schema changes (the folders are kept).
+constexpr const char* kEntriesSchema = R"sql(
 CREATE TABLE demos(
     id INTEGER PRIMARY KEY,
     path TEXT NOT NULL UNIQUE,
@@ -36,17 +38,19 @@ CREATE TABLE chat(
     id INTEGER PRIMARY KEY, demo_id INTEGER NOT NULL, time TEXT NOT NULL, sender TEXT NOT NULL,
     text TEXT NOT NULL);
 CREATE INDEX chat_by_demo ON chat(demo_id);
-CREATE VIRTUAL TABLE chat_words USING fts5(text, content='chat', content_rowid='id',
+CREATE VIRTUAL TABLE demo_words USING fts5(players, steamids, map, server, chat,
                                            tokenize='unicode61 remove_diacritics 2');
-CREATE TRIGGER chat_added AFTER INSERT ON chat BEGIN
-    INSERT INTO chat_words(rowid, text) VALUES (new.id, new.text);
-END;
-CREATE TRIGGER chat_removed AFTER DELETE ON chat BEGIN
-    INSERT INTO chat_words(chat_words, rowid, text) VALUES ('delete', old.id, old.text);
-END;
-CREATE VIRTUAL TABLE demo_words USING fts5(players, steamids, map, server,
-                                           tokenize='unicode61 remove_diacritics 2');
-CREATE TABLE folders(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE);
+)sql";
+
+// What the earlier schemas had beside the folders.
+constexpr const char* kDropEntries = R"sql(
+DROP TRIGGER IF EXISTS chat_added;
+DROP TRIGGER IF EXISTS chat_removed;
+DROP TABLE IF EXISTS chat_words;
+DROP TABLE IF EXISTS demo_words;
+DROP TABLE IF EXISTS chat;
+DROP TABLE IF EXISTS players;
+DROP TABLE IF EXISTS demos;
 )sql";
 
 bool HasTable(SQLite::Database& db, const char* name) {
@@ -59,15 +63,27 @@ bool HasTable(SQLite::Database& db, const char* name) {
 void PrepareSchema(SQLite::Database& db) {
     db.exec("PRAGMA journal_mode = WAL");
     db.exec("PRAGMA synchronous = NORMAL");
+    // A library in use is only read here: a search need not wait for a program that writes.
+    if (db.execAndGet("PRAGMA user_version").getInt() == kSchemaVersion && HasTable(db, "demos"))
+        return;
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     const int version = db.execAndGet("PRAGMA user_version").getInt();
     if (version == kSchemaVersion && HasTable(db, "demos"))
         return;
-    if (version != 0 || HasTable(db, "demos"))
+    if (version > kSchemaVersion || (version == 0 && HasTable(db, "demos")))
         throw ELibraryError("it was made by another version of the program");
-    db.exec(kSchema);
+    // An earlier library: its entries are read again, its folders kept.
+    db.exec(kDropEntries);
+    db.exec(kEntriesSchema);
+    db.exec("CREATE TABLE IF NOT EXISTS folders(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE)");
     db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
     transaction.commit();
+}
+
+// Only a file that is no usable database is set aside; a busy or unwritable one is not ours to move.
+bool IsDamage(const SQLite::Exception& error) {
+    const int code = error.getErrorCode() & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
 void RemoveSidecars(const std::string& path) {
@@ -117,15 +133,20 @@ TLibrary::TLibrary(const std::string& path) : DatabasePath(path) {
         Database = std::make_unique<TDatabase>(path);
         return;
     } catch (const SQLite::Exception& e) {
-        const int code = e.getErrorCode();
-        // Only a file that is no usable database is set aside; a busy or unwritable one is not ours to move.
-        if (code != SQLITE_CORRUPT && code != SQLITE_NOTADB)
+        if (!IsDamage(e))
             throw ELibraryError("Cannot open the demo library " + path + ": " + e.what());
         reason = e.what();
     } catch (const ELibraryError& e) {
         reason = e.what();
     }
+    SetAsideAndRemake(reason);
+}
+
+void TLibrary::SetAsideAndRemake(const std::string& reason) {
+    Database.reset();
+    const std::string& path = DatabasePath;
     const std::string aside = path + ".broken";
+    std::error_code error;
     std::filesystem::rename(path, aside, error);
     if (error)
         throw ELibraryError("Cannot set aside the unusable demo library " + path + ": " + error.message());
@@ -137,6 +158,17 @@ TLibrary::TLibrary(const std::string& path) : DatabasePath(path) {
     } catch (const std::exception& e) {
         throw ELibraryError("Cannot make the demo library " + path + ": " + e.what());
     }
+}
+
+void TLibraryRepair::Fail(TLibrary& library, const char* what, const SQLite::Exception& error) {
+    const std::string text = std::string("Cannot ") + what + " the demo library " + library.DatabasePath + ": " +
+                             error.what();
+    // Damage found in use: the next use finds a new library, and the folders are indexed again.
+    if (IsDamage(error)) {
+        library.SetAsideAndRemake(error.what());
+        throw ELibraryError(text + ". " + library.SetAsideNotice);
+    }
+    throw ELibraryError(text);
 }
 
 TLibrary::~TLibrary() = default;

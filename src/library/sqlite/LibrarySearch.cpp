@@ -1,5 +1,5 @@
-// A search of the library: each term a set of demos from the full-text
-// indexes of the demos' words and of the chat, a demo found in every set.
+// A search of the library: the demos whose words (players, SteamIDs, map,
+// server, chat) match every term, from one full-text index.
 
 #include "library/sqlite/Database.h"
 
@@ -18,26 +18,18 @@ std::string PhrasePrefix(const std::string& text) {
     return phrase + "\"*";
 }
 
-constexpr const char* kDemoWords = "SELECT rowid FROM demo_words WHERE demo_words MATCH ?";
-constexpr const char* kChatWords =
-    "SELECT demo_id FROM chat WHERE id IN (SELECT rowid FROM chat_words WHERE chat_words MATCH ?)";
-
-struct TTermSql {
-    std::string Sql;
-    std::vector<std::string> Matches;
-};
-
-TTermSql TermSql(const TSearchTerm& term) {
+// The term as a part of one FTS5 query: the phrase, narrowed to its column.
+std::string TermMatch(const TSearchTerm& term) {
     const std::string phrase = PhrasePrefix(term.Text);
     switch (term.Field) {
-    case TSearchField::Player: return {kDemoWords, {"players : " + phrase}};
-    case TSearchField::SteamId: return {kDemoWords, {"steamids : " + phrase}};
-    case TSearchField::Map: return {kDemoWords, {"map : " + phrase}};
-    case TSearchField::Server: return {kDemoWords, {"server : " + phrase}};
-    case TSearchField::Chat: return {kChatWords, {phrase}};
+    case TSearchField::Player: return "players : " + phrase;
+    case TSearchField::SteamId: return "steamids : " + phrase;
+    case TSearchField::Map: return "map : " + phrase;
+    case TSearchField::Server: return "server : " + phrase;
+    case TSearchField::Chat: return "chat : " + phrase;
     case TSearchField::Any: break;
     }
-    return {std::string(kDemoWords) + " UNION " + kChatWords, {phrase, phrase}};
+    return phrase;
 }
 
 } // namespace
@@ -45,27 +37,21 @@ TTermSql TermSql(const TSearchTerm& term) {
 std::vector<TLibraryDemo> TLibrary::Search(const TLibraryQuery& query) {
     if (query.Terms.empty())
         return {};
-    std::string sql = std::string("SELECT ") + kLibraryDemoColumns + " FROM demos WHERE ";
-    std::vector<std::string> matches;
-    for (const TSearchTerm& term : query.Terms) {
-        TTermSql part = TermSql(term);
-        if (!matches.empty())
-            sql += " AND ";
-        sql += "id IN (" + part.Sql + ")";
-        matches.insert(matches.end(), part.Matches.begin(), part.Matches.end());
-    }
-    sql += " ORDER BY path";
-    try {
+    // One full-text query for every term: the index intersects them itself.
+    std::string match;
+    for (const TSearchTerm& term : query.Terms)
+        match += (match.empty() ? "" : " AND ") + TermMatch(term);
+    const std::string sql = std::string("SELECT ") + kLibraryDemoColumns +
+                            " FROM demos WHERE id IN (SELECT rowid FROM demo_words WHERE demo_words MATCH ?)"
+                            " ORDER BY path";
+    return Guarded(*this, "search", [&] {
         SQLite::Statement statement(Database->Connection, sql);
-        for (size_t i = 0; i < matches.size(); ++i)
-            statement.bind(static_cast<int>(i + 1), matches[i]);
+        statement.bind(1, match);
         std::vector<TLibraryDemo> demos;
         while (statement.executeStep())
             demos.push_back(ReadLibraryDemo(statement));
         return demos;
-    } catch (const SQLite::Exception& e) {
-        throw ELibraryError("Cannot search the demo library " + DatabasePath + ": " + e.what());
-    }
+    });
 }
 
 } // namespace orvalin

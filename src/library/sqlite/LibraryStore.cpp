@@ -91,23 +91,19 @@ void StoreIn(SQLite::Database& db, const TDemoSummary& s) {
         chat.bind(4, line.Text);
         chat.exec();
     }
-    SQLite::Statement words(db, "INSERT INTO demo_words(rowid, players, steamids, map, server) "
-                                "VALUES (?, ?, ?, ?, ?)");
+    // One row of words per demo: a search finds demos, never lines.
+    std::string said;
+    for (const TDemoSummary::TChat& line : s.Chat)
+        said += line.Text + "\n";
+    SQLite::Statement words(db, "INSERT INTO demo_words(rowid, players, steamids, map, server, chat) "
+                                "VALUES (?, ?, ?, ?, ?, ?)");
     words.bind(1, id);
     words.bind(2, Joined(s.Players, &TPlayerSummary::Names));
     words.bind(3, Joined(s.Players, &TPlayerSummary::SteamId));
     words.bind(4, DemoTextToDisplayUtf8(s.Map)); // the header's map, as the list and the General tab show it
     words.bind(5, DemoTextToDisplayUtf8(s.ServerName));
+    words.bind(6, said);
     words.exec();
-}
-
-template <typename TAction>
-auto Guarded(const std::string& path, const char* what, TAction action) {
-    try {
-        return action();
-    } catch (const SQLite::Exception& e) {
-        throw ELibraryError(std::string("Cannot ") + what + " the demo library " + path + ": " + e.what());
-    }
 }
 
 } // namespace
@@ -115,7 +111,7 @@ auto Guarded(const std::string& path, const char* what, TAction action) {
 void TLibrary::Store(const TDemoSummary& summary) { Store(std::span(&summary, 1)); }
 
 void TLibrary::Store(std::span<const TDemoSummary> summaries) {
-    Guarded(DatabasePath, "write to", [&] {
+    Guarded(*this, "write to", [&] {
         SQLite::Transaction transaction(Database->Connection, SQLite::TransactionBehavior::IMMEDIATE);
         for (const TDemoSummary& summary : summaries)
             StoreIn(Database->Connection, summary);
@@ -124,7 +120,7 @@ void TLibrary::Store(std::span<const TDemoSummary> summaries) {
 }
 
 void TLibrary::Forget(const std::string& path) {
-    Guarded(DatabasePath, "write to", [&] {
+    Guarded(*this, "write to", [&] {
         SQLite::Transaction transaction(Database->Connection, SQLite::TransactionBehavior::IMMEDIATE);
         ForgetIn(Database->Connection, path);
         transaction.commit();
@@ -134,7 +130,7 @@ void TLibrary::Forget(const std::string& path) {
 std::optional<TLibraryDemo> TLibrary::Lookup(const std::string& path, const std::optional<TDemoFileStamp>& stamp) {
     if (!stamp)
         return std::nullopt;
-    return Guarded(DatabasePath, "read", [&]() -> std::optional<TLibraryDemo> {
+    return Guarded(*this, "read", [&]() -> std::optional<TLibraryDemo> {
         SQLite::Statement query(Database->Connection,
                                 std::string("SELECT ") + kLibraryDemoColumns + " FROM demos WHERE path = ?");
         query.bind(1, path);
@@ -147,8 +143,22 @@ std::optional<TLibraryDemo> TLibrary::Lookup(const std::string& path, const std:
     });
 }
 
+std::vector<TDemoSummary::TChat> TLibrary::ChatOf(const std::string& path) {
+    return Guarded(*this, "read", [&] {
+        SQLite::Statement query(Database->Connection, "SELECT chat.time, chat.sender, chat.text FROM chat "
+                                                      "JOIN demos ON demos.id = chat.demo_id "
+                                                      "WHERE demos.path = ? ORDER BY chat.id");
+        query.bind(1, path);
+        std::vector<TDemoSummary::TChat> lines;
+        while (query.executeStep())
+            lines.push_back({query.getColumn(0).getString(), query.getColumn(1).getString(),
+                             query.getColumn(2).getString()});
+        return lines;
+    });
+}
+
 std::vector<TLibraryDemo> TLibrary::EntriesOfFolder(const std::string& folder) {
-    return Guarded(DatabasePath, "read", [&] {
+    return Guarded(*this, "read", [&] {
         SQLite::Statement query(Database->Connection,
                                 std::string("SELECT ") + kLibraryDemoColumns + " FROM demos WHERE folder = ?");
         query.bind(1, FolderKey(folder));
@@ -160,13 +170,13 @@ std::vector<TLibraryDemo> TLibrary::EntriesOfFolder(const std::string& folder) {
 }
 
 uint64_t TLibrary::DemoCount() {
-    return Guarded(DatabasePath, "read", [&] {
+    return Guarded(*this, "read", [&] {
         return static_cast<uint64_t>(Database->Connection.execAndGet("SELECT count(*) FROM demos").getInt64());
     });
 }
 
 std::vector<std::string> TLibrary::Folders() {
-    return Guarded(DatabasePath, "read", [&] {
+    return Guarded(*this, "read", [&] {
         SQLite::Statement query(Database->Connection, "SELECT path FROM folders ORDER BY id");
         std::vector<std::string> folders;
         while (query.executeStep())
@@ -176,7 +186,7 @@ std::vector<std::string> TLibrary::Folders() {
 }
 
 void TLibrary::AddFolder(const std::string& folder) {
-    Guarded(DatabasePath, "write to", [&] {
+    Guarded(*this, "write to", [&] {
         SQLite::Statement insert(Database->Connection, "INSERT OR IGNORE INTO folders(path) VALUES (?)");
         insert.bind(1, folder);
         insert.exec();
@@ -184,7 +194,7 @@ void TLibrary::AddFolder(const std::string& folder) {
 }
 
 void TLibrary::RemoveFolder(const std::string& folder) {
-    Guarded(DatabasePath, "write to", [&] {
+    Guarded(*this, "write to", [&] {
         SQLite::Statement remove(Database->Connection, "DELETE FROM folders WHERE path = ?");
         remove.bind(1, folder);
         remove.exec();

@@ -1,7 +1,8 @@
 // orvalin-screenshots: draws the README's pictures of the window, with the
 // default settings (they live in a temporary home). Opens a folder of real
 // recordings (the shared demos by default), selects a demo and saves the
-// window on the General, Players, Messages and Match tabs. Given "--samples", it
+// window on the General, Players, Messages and Match tabs, then the folder
+// indexed into the demo library and a player searched. Given "--samples", it
 // writes the bundled sample demos into a temporary folder and shows those.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" orvalin-screenshots docs/screenshots [folder [demo]]
@@ -14,11 +15,15 @@
 #include "GuiTestSupport.h"
 
 #include "gui/DetailsPages.h"
+#include "gui/LibraryPanel.h"
 #include "gui/ShellTreeView.h"
+#include "library/LibraryPath.h"
 #include "sample/SampleDemos.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTableView>
 #include <QTreeWidget>
@@ -93,6 +98,23 @@ int main(int argc, char** argv)
             return 1;
         std::printf("%s\n", qPrintable(path));
     }
+
+    // The folder as a library folder, and a player of the shown demo searched.
+    TLibraryPanel& library = *form.LibraryPanel;
+    if (!library.Library())
+        return 1;
+    library.Library()->AddFolder(folder.absolutePath().toStdString());
+    QSignalSpy indexed(&library, &TLibraryPanel::IndexingFinished);
+    if (!library.StartIndexing() || !indexed.wait(120000))
+        return 1;
+    form.PageControl1->setCurrentIndex(TDetailsPages::GeneralPage);
+    library.SearchField->setText(samples ? QStringLiteral("map:de_dust2") : QStringLiteral("player:karaul0v"));
+    library.SearchLibrary(library.SearchField->text());
+    QTest::qWait(200);
+    const QString path = out.filePath(QStringLiteral("window-library.png"));
+    if (!form.grab().save(path))
+        return 1;
+    std::printf("%s\n", qPrintable(path));
     form.close();
     return 0;
 }
