@@ -21,6 +21,12 @@ using namespace orvalin::guitest;
 
 namespace {
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ORVALIN_TEST_TSAN 1
+#endif
+#endif
+
 const char* const kNameChange = "cstrike-de_dust2-name-change.dem";
 
 void CopyShared(const TDemoFolder& folder, const char* demo, const QString& name) {
@@ -100,6 +106,11 @@ private slots:
 
     void theWindowAndTheCommandLineWriteAtOnce()
     {
+#ifdef ORVALIN_TEST_TSAN
+        // The thread sanitizer's runtime stops the program when a threaded
+        // program forks (QProcess); the normal run covers this test.
+        QSKIP("starting orvalin-cli forks, which the thread sanitizer cannot follow");
+#endif
         TTempHome home;
         TDemoFolder shown, indexed;
         QStringList names;
