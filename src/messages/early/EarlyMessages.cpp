@@ -71,18 +71,7 @@ void THLDemoEarlyResourceList::VisitFields(TFieldVisitor& visitor) const {
     visitor.UInt("resourceCount", ResourceCount);
     visitor.UInt("firstIndex", FirstIndex);
     visitor.UInt("endIndex", EndIndex);
-    visitor.BeginObject("resources");
-    for (size_t i = 0; i < Resources.size(); ++i) {
-        const TResource& resource = Resources[i];
-        visitor.BeginObject(std::to_string(i));
-        visitor.UInt("type", resource.Type);
-        visitor.Text("fileName", resource.FileName);
-        visitor.UInt("index", resource.Index);
-        visitor.UInt("downloadSize", resource.DownloadSize);
-        visitor.UInt("flags", resource.Flags);
-        visitor.EndObject();
-    }
-    visitor.EndObject();
+    THLDemoServerMessage_43::VisitResources(visitor, Resources);
 }
 
 } // namespace orvalin

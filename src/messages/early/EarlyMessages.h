@@ -4,6 +4,7 @@
 // 45), and the short movement variables (46) and the resource request (48) as
 // wire layouts. The other ids these protocols share with 48 keep their classes.
 
+#include "messages/full/FullBitMessages.h"
 #include "messages/full/FullByteMessages.h"
 #include "messages/full/FullLayout.h"
 #include "messages/plain/EngineMessages.h"
@@ -19,13 +20,8 @@ namespace orvalin {
 // several blocks; the client asks for the next slice after each.
 class THLDemoEarlyResourceList : public THLDemoEngineMessage {
 public:
-    struct TResource {
-        uint8_t Type = 0; // 0 sound, 1 skin, 2 model, 3 decal, ...
-        std::string FileName;
-        uint16_t Index = 0;
-        uint32_t DownloadSize = 0;
-        uint8_t Flags = 0;
-    };
+    // Byte mode has no hash or reserved data.
+    using TResource = THLDemoServerMessage_43::TResource;
     uint16_t ResourceCount = 0; // of the whole list
     uint16_t FirstIndex = 0;    // of this slice
     uint16_t EndIndex = 0;      // one past the slice's last
