@@ -37,7 +37,9 @@ struct TOrvalinSettings {
     std::string LastDirectory;
     std::string Version;
     // "Decode all messages (slower, complete)": read every block to its end.
-    bool FullDecoding = false;
+    // On where the store holds no value: the plain reading ends most blocks
+    // of today's recordings before their chat and kills.
+    bool FullDecoding = true;
 
     // The values of the record as it was last loaded or saved, by name, in
     // their stored form. A save writes the values that differ from these and

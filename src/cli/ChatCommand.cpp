@@ -5,6 +5,7 @@
 #include "app/ChatExport.h"
 #include "cli/Command.h"
 #include "app/DemoReading.h"
+#include "cli/DecodingFlags.h"
 #include "cli/OutputBuffer.h"
 
 #include <memory>
@@ -15,13 +16,13 @@ namespace {
 
 struct TChatOptions {
     std::string File;
-    bool Full = false;
+    TDecodingFlags Decoding;
 };
 
 int RunChat(const TChatOptions& options) {
     TDetailsViewModel model;
     TDemoDetailsPresenter presenter(model, TReadMode::Inline);
-    presenter.Decoding = options.Full ? TDecodingMode::Full : TDecodingMode::Plain;
+    presenter.Decoding = options.Decoding.Mode();
     try {
         ReadSelectedDemo(presenter, DemoRowOfFile(options.File));
     } catch (const EDemoOpenError& e) {
@@ -48,9 +49,7 @@ void AddChatCommand(CLI::App& app, int& exitCode) {
         "chat", "Print the chat (SayText) lines of the demo with their time and sender, as "
                 "\"Export Chat...\" writes them");
     chat->add_option("FILE", options->File, "The demo file")->required()->check(CLI::ExistingFile);
-    chat->add_flag("--full", options->Full,
-                   "Decode every message of each block (slower; finds the chat behind messages the "
-                   "plain reading stops at)");
+    AddDecodingFlags(*chat, options->Decoding);
     chat->callback([options, &exitCode]() { exitCode = RunChat(*options); });
 }
 

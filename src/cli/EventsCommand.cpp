@@ -2,6 +2,7 @@
 // order the events are raised.
 
 #include "cli/Command.h"
+#include "cli/DecodingFlags.h"
 #include "cli/DemoJson.h"
 #include "cli/OutputBuffer.h"
 #include "demo/DemoFile.h"
@@ -18,7 +19,7 @@ struct TEventsOptions {
     std::string File;
     bool KeepGoing = false;
     int64_t MaxFrames = -1; // below 0: read every frame
-    bool Full = false;
+    TDecodingFlags Decoding;
 };
 
 class TEventPrinter {
@@ -106,7 +107,7 @@ int RunEvents(const TEventsOptions& options) {
     uint64_t frameEvents = 0;
 
     THLDemoFile demoFile(TReadMode::Inline);
-    InstallMessageDecoding(demoFile, options.Full ? TDecodingMode::Full : TDecodingMode::Plain);
+    InstallMessageDecoding(demoFile, options.Decoding.Mode());
     AttachPrinters(demoFile, print, options, frameEvents);
     try {
         // A folder opens like a file here and reads as an empty one; it is no demo file.
@@ -140,8 +141,7 @@ void AddEventsCommand(CLI::App& app, int& exitCode) {
     events->add_option("--max-frames", options->MaxFrames,
                        "Stop once more than N frame events were printed (the window's limit is 1000)")
         ->check(CLI::NonNegativeNumber);
-    events->add_flag("--full", options->Full,
-                     "Decode every message of each block (the new kinds are ServerMessage events too)");
+    AddDecodingFlags(*events, options->Decoding);
     events->callback([options, &exitCode]() { exitCode = RunEvents(*options); });
 }
 

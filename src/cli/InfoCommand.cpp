@@ -4,6 +4,7 @@
 #include "app/DisplayText.h"
 #include "cli/Command.h"
 #include "app/DemoReading.h"
+#include "cli/DecodingFlags.h"
 #include "cli/JsonValue.h"
 #include "cli/JsonWriter.h"
 #include "cli/MatchReport.h"
@@ -24,7 +25,7 @@ struct TInfoOptions {
     std::string File;
     bool Json = false;
     bool Partial = false;
-    bool Full = false;
+    TDecodingFlags Decoding;
 };
 
 // What the views show after the read, with the message list twice: as
@@ -268,7 +269,7 @@ int RunInfo(const TInfoOptions& options) {
     TDetailsViewModel model;
     TDemoDetailsPresenter presenter(model, TReadMode::Inline);
     presenter.NotCompleteDemoRead = options.Partial;
-    presenter.Decoding = options.Full ? TDecodingMode::Full : TDecodingMode::Plain;
+    presenter.Decoding = options.Decoding.Mode();
     const std::optional<TDemoFileStamp> stamp = ReadDemoFileStamp(options.File);
     try {
         ReadSelectedDemo(presenter, DemoRowOfFile(options.File));
@@ -312,9 +313,7 @@ void AddInfoCommand(CLI::App& app, int& exitCode) {
     info->add_flag("--json", options->Json, "Print the views as one JSON object");
     info->add_flag("--partial", options->Partial,
                    "Stop at the 1001st frame, as the window's \"Do not read complete demo data\"");
-    info->add_flag("--full", options->Full,
-                   "Decode every message of each block, as the window's \"Decode all messages (slower, "
-                   "complete)\"");
+    AddDecodingFlags(*info, options->Decoding);
     info->callback([options, &exitCode]() { exitCode = RunInfo(*options); });
 }
 

@@ -3,6 +3,7 @@
 
 #include "cli/Command.h"
 #include "app/DemoReading.h"
+#include "cli/DecodingFlags.h"
 #include "cli/JsonWriter.h"
 #include "cli/MatchReport.h"
 #include "cli/OutputBuffer.h"
@@ -16,15 +17,13 @@ namespace {
 struct TKillsOptions {
     std::string File;
     bool Json = false;
-    bool Plain = false;
-    bool Full = false; // accepted as by the other verbs; full decoding is the default here
+    TDecodingFlags Decoding;
 };
 
 int RunKills(const TKillsOptions& options) {
     TDetailsViewModel model;
     TDemoDetailsPresenter presenter(model, TReadMode::Inline);
-    // The plain reading stops most blocks before their kills.
-    presenter.Decoding = options.Plain ? TDecodingMode::Plain : TDecodingMode::Full;
+    presenter.Decoding = options.Decoding.Mode();
     try {
         ReadSelectedDemo(presenter, DemoRowOfFile(options.File));
     } catch (const EDemoOpenError& e) {
@@ -60,12 +59,7 @@ void AddKillsCommand(CLI::App& app, int& exitCode) {
         app.add_subcommand("kills", "Print every kill of the demo with its time and round");
     kills->add_option("FILE", options->File, "The demo file")->required()->check(CLI::ExistingFile);
     kills->add_flag("--json", options->Json, "Print one JSON object per kill (JSON Lines)");
-    CLI::Option* plain = kills->add_flag(
-        "--plain", options->Plain,
-        "Decode only what the plain reading decodes (faster; most kills are missed)");
-    kills
-        ->add_flag("--full", options->Full, "Decode every message of each block (the default here)")
-        ->excludes(plain);
+    AddDecodingFlags(*kills, options->Decoding);
     kills->callback([options, &exitCode]() { exitCode = RunKills(*options); });
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/ParallelWork.h"
 #include "cli/Command.h"
+#include "cli/DecodingFlags.h"
 #include "cli/JsonValue.h"
 #include "cli/JsonWriter.h"
 #include "cli/LsDetails.h"
@@ -26,7 +27,7 @@ struct TLsOptions {
     std::string Folder;
     bool Details = false;
     bool Json = false;
-    bool Full = false;  // with --details: decode every message of each block
+    TDecodingFlags Decoding; // with --details
     int SortColumn = 0; // as a click on the list's column header
     unsigned Jobs = 0;  // demos read at once with --details; 0: one per core
 };
@@ -141,8 +142,7 @@ int RunLs(const TLsOptions& options) {
         PrintError("Cannot open folder " + options.Folder);
         return ExitFailure;
     }
-    TReadDemoRowDetails read =
-        DemoRowDetailsReader(options.Full ? TDecodingMode::Full : TDecodingMode::Plain);
+    TReadDemoRowDetails read = DemoRowDetailsReader(options.Decoding.Mode());
     if (options.Details && !read) {
         PrintError("ls --details is not available in this build");
         return ExitUsage;
@@ -190,7 +190,7 @@ void AddLsCommand(CLI::App& app, int& exitCode) {
     ls->add_flag("--details", options->Details,
                  "Read every demo (in parallel) and fill the HLTV, Game, Server, Map, Duration and Players cells");
     ls->add_flag("--json", options->Json, "Print one JSON array of rows");
-    ls->add_flag("--full", options->Full, "With --details, decode every message of each block");
+    AddDecodingFlags(*ls, options->Decoding);
     ls->add_option("--jobs,-j", options->Jobs, "With --details, read this many demos at once (default: one per core)")
         ->check(CLI::Range(1u, 256u));
     ls->add_option("--sort", options->SortColumn,

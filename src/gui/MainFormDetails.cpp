@@ -1,5 +1,6 @@
 #include "gui/MainForm.h"
 
+#include "gui/ColouredTextDelegate.h"
 #include "gui/CutOffToolTips.h"
 #include "gui/DemoListView.h"
 #include "gui/DetailsPages.h"
@@ -66,6 +67,8 @@ void TMainForm::BindDetails()
     // "Message" takes what "Type" and "Time" leave of the tab's width.
     PageControl1->lwGmsgList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     PageControl1->lwGmsgList->setItemDelegate(new TCutOffToolTips(PageControl1->lwGmsgList));
+    // Chat and kills in the colours the game gives them.
+    PageControl1->lwGmsgList->setItemDelegateForColumn(1, new TColouredTextDelegate(PageControl1->lwGmsgList));
     PageControl1->lwSlots->setItemDelegate(new TCutOffToolTips(PageControl1->lwSlots));
     PageControl1->lwDetails->setItemDelegate(new TCutOffToolTips(PageControl1->lwDetails));
     FollowTheEnd(PageControl1->lwGmsgList->verticalScrollBar());

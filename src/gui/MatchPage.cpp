@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableWidget>
@@ -42,6 +43,18 @@ QTableWidgetItem* NumberItem(int value) {
     item->setData(Qt::DisplayRole, value);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
+}
+
+// Every column as wide as its widest text (header included), so nothing is
+// cut; the last one takes the rest of the width. Returns the width the table
+// needs to show every column whole, a vertical scroll bar included.
+int FitColumns(QTableWidget* table) {
+    QHeaderView* header = table->horizontalHeader();
+    header->setStretchLastSection(false);
+    table->resizeColumnsToContents();
+    const int needed = header->length() + 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+    header->setStretchLastSection(true);
+    return needed;
 }
 
 // A count the game may not have announced yet: empty, sorted below every number.
@@ -81,6 +94,9 @@ TMatchPage::TMatchPage(QWidget* parent) : QWidget(parent) {
     lower->addWidget(lwRounds);
     lower->addWidget(lwKills);
     lower->setChildrenCollapsible(false);
+    Lower = lower;
+    // Once the user moved the splitter, the rounds keep the width given them.
+    connect(lower, &QSplitter::splitterMoved, this, [this] { RoundsWidthChosen = true; });
     split->addWidget(lwScoreboard);
     split->addWidget(lower);
     split->setChildrenCollapsible(false);
@@ -139,6 +155,7 @@ void TMatchPage::ShowScoreboard() {
         lwScoreboard->setItem(row, 7, NumberItem(p.Headshots));
     }
     lwScoreboard->setSortingEnabled(true);
+    FitColumns(lwScoreboard);
 }
 
 void TMatchPage::ShowRounds() {
@@ -160,6 +177,22 @@ void TMatchPage::ShowRounds() {
     }
     if (selected >= count)
         lwRounds->clearSelection();
+    RoundsWidth = FitColumns(lwRounds);
+    PlaceRounds();
+}
+
+void TMatchPage::PlaceRounds() {
+    // The rounds as wide as their columns (half the width at most), the kills the rest.
+    const int total = Lower->width() - Lower->handleWidth();
+    if (!lwRounds->isVisibleTo(this) || RoundsWidthChosen || total <= 0)
+        return;
+    const int rounds = std::min(RoundsWidth, total / 2);
+    Lower->setSizes({rounds, total - rounds});
+}
+
+void TMatchPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlaceRounds();
 }
 
 void TMatchPage::ShowKills() {
@@ -187,6 +220,7 @@ void TMatchPage::ShowKills() {
         lwKills->setItem(row, 4, TextItem(ToQString(kill.Weapon)));
         lwKills->setItem(row, 5, TextItem(kill.Headshot ? tr("Yes") : QString()));
     }
+    FitColumns(lwKills);
 }
 
 } // namespace orvalin

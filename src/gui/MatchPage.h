@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QLabel;
+class QSplitter;
 class QTableWidget;
 class QTimer;
 
@@ -38,8 +39,16 @@ private:
     void ShowScoreboard();
     void ShowRounds();
     void ShowKills();
+    void PlaceRounds();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
     const TMatch* Match = nullptr;
+    QSplitter* Lower = nullptr; // the rounds beside the kills
+    int RoundsWidth = 0;        // what the rounds' columns need
+    bool RoundsWidthChosen = false;
     QTimer* Refresh = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "gui/MessageListModel.h"
 
+#include "gui/GameTextColours.h"
 #include "gui/QtText.h"
 
 namespace orvalin {
@@ -21,9 +22,17 @@ int TMessageListModel::columnCount(const QModelIndex& parent) const
 
 QVariant TMessageListModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= Count)
+    if (!index.isValid() || index.row() >= Count)
         return {};
     const TMessageRow& row = Rows[static_cast<size_t>(index.row())];
+    if (role == PiecesRole && index.column() == 1 && !row.Pieces.empty()) {
+        QVariantList pieces;
+        for (const TTextPiece& piece : row.Pieces)
+            pieces.push_back(QVariantList{ToQString(piece.Text), GameTextColour(piece.Colour)});
+        return pieces;
+    }
+    if (role != Qt::DisplayRole)
+        return {};
     switch (index.column()) {
     case 0: return ToQString(row.Type);
     case 1: return ToQString(row.Message);

@@ -12,6 +12,11 @@ namespace orvalin {
 class TMessageListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The "Message" cell in pieces of one colour each, as a list of
+    // [text, colour] pairs (an invalid colour for the usual one); none when
+    // all of it has the usual colour.
+    static constexpr int PiecesRole = Qt::UserRole + 1;
+
     TMessageListModel(const std::vector<TMessageRow>& rows, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -1,6 +1,6 @@
 // The preference "Decode all messages (slower, complete)": stored beside the
-// other settings as FullDecoding, off when a store never held it, and taken by
-// the presenter at the next demo it opens.
+// other settings as FullDecoding, on when a store never held it, a stored value
+// kept as it is, and taken by the presenter at the next demo it opens.
 #include "../platform/RegistryTestFolder.h"
 
 #include "app/DemoDetailsPresenter.h"
@@ -21,28 +21,44 @@ TUserEnvironment Environment(const std::filesystem::path& home) {
     return env;
 }
 
-TEST(FullDecodingPreference, IsOffUntilStoredAndKeepsItsValueAsANumber) {
+TEST(FullDecodingPreference, IsOnUntilStoredAndKeepsItsValueAsANumber) {
+    test::TTempFolder home;
+    const TUserEnvironment env = Environment(home.path());
+
+    // A new settings store: the first start.
+    TFileRegistryStore fresh(env.SettingsFolder());
+    TOrvalinSettings first;
+    LoadSettings(first, fresh, env);
+    EXPECT_TRUE(first.FullDecoding);
+    SaveSettings(first, fresh);
+    EXPECT_EQ(ReadSettingsInteger(fresh, "FullDecoding"), 1);
+
+    // A plain reading chosen once stays chosen.
+    first.FullDecoding = false;
+    SaveSettings(first, fresh);
+    TFileRegistryStore reopened(env.SettingsFolder());
+    EXPECT_EQ(ReadSettingsInteger(reopened, "FullDecoding"), 0);
+    TOrvalinSettings again;
+    LoadSettings(again, reopened, env);
+    EXPECT_FALSE(again.FullDecoding);
+
+    again.FullDecoding = true;
+    SaveSettings(again, reopened);
+    EXPECT_EQ(ReadSettingsInteger(reopened, "FullDecoding"), 1);
+    TOrvalinSettings third;
+    LoadSettings(third, reopened, env);
+    EXPECT_TRUE(third.FullDecoding);
+}
+
+TEST(FullDecodingPreference, AStoreWrittenBeforeThePreferenceExistedReadsInFull) {
     test::TTempFolder home;
     const TUserEnvironment env = Environment(home.path());
     TFileRegistryStore store(env.SettingsFolder());
-
-    // A store written before the preference existed.
     WriteSettingsString(store, "Version", "0.6.0");
+    WriteSettingsInteger(store, "NotCompleteDemoRead", 0);
     TOrvalinSettings loaded;
     LoadSettings(loaded, store, env);
-    EXPECT_FALSE(loaded.FullDecoding);
-
-    loaded.FullDecoding = true;
-    SaveSettings(loaded, store);
-    TFileRegistryStore reopened(env.SettingsFolder());
-    EXPECT_EQ(ReadSettingsInteger(reopened, "FullDecoding"), 1);
-    TOrvalinSettings again;
-    LoadSettings(again, reopened, env);
-    EXPECT_TRUE(again.FullDecoding);
-
-    again.FullDecoding = false;
-    SaveSettings(again, reopened);
-    EXPECT_EQ(ReadSettingsInteger(reopened, "FullDecoding"), 0);
+    EXPECT_TRUE(loaded.FullDecoding);
 }
 
 class PresenterDecoding : public ::testing::Test {

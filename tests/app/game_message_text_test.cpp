@@ -4,6 +4,7 @@
 // bare place or a control byte.
 #include "app/DemoDetailsPresenter.h"
 #include "app/GameMessageText.h"
+#include "app/Settings.h"
 #include "game/CstrikeMessages.h"
 
 #include "SharedDemos.h"
@@ -116,6 +117,8 @@ std::string Unseen(const std::string& line) {
 }
 
 TEST(GameTextOnRealRecordings, NoLineOfTheMessagesOrConsoleShowsWhatPlayersNeverSaw) {
+    // Read as a new settings store reads them.
+    const TOrvalinSettings defaults;
     int lines = 0;
     for (const std::string& path : test::SharedDemoFiles()) {
         if (path.find("cstrike-") == std::string::npos)
@@ -123,7 +126,7 @@ TEST(GameTextOnRealRecordings, NoLineOfTheMessagesOrConsoleShowsWhatPlayersNever
         SCOPED_TRACE(path);
         TDetailsViewModel model;
         TDemoDetailsPresenter presenter(model, TReadMode::Inline);
-        presenter.Decoding = TDecodingMode::Full;
+        presenter.Decoding = defaults.FullDecoding ? TDecodingMode::Full : TDecodingMode::Plain;
         TDemoListRow row;
         row.Path = path;
         presenter.SetSelectedRow(TSelectedDemoRow{row, 0});
@@ -132,6 +135,10 @@ TEST(GameTextOnRealRecordings, NoLineOfTheMessagesOrConsoleShowsWhatPlayersNever
             ++lines;
             EXPECT_EQ(Unseen(message.Message), "") << message.Type << ": " << message.Message;
         }
+        // The list rebuilt for "All" once the reading ended: every kind, not only the live ones.
+        presenter.cbGmsgListChange(0);
+        for (const TMessageRow& message : model.Messages)
+            EXPECT_EQ(Unseen(message.Message), "") << "All: " << message.Type << ": " << message.Message;
         // A Console entry may hold several lines (the server's prints end with a break).
         for (const std::string& console : model.Console) {
             size_t from = 0;

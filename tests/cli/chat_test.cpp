@@ -1,6 +1,7 @@
-// orvalin-cli chat, and --full on events, info and ls --details: the chat of
-// builder fixtures and of the real de_dust2 recording, the message kinds that
-// only full decoding reads, and the views with and without it.
+// orvalin-cli chat, and full decoding (the default) against --plain on events,
+// info and ls --details: the chat of builder fixtures and of the real de_dust2
+// recording, the message kinds that only full decoding reads, and the views
+// with and without it.
 
 #include "CliJson.h"
 
@@ -78,7 +79,7 @@ bool Present(const std::string& path) { return std::filesystem::exists(path); }
 TEST(ChatCommand, PrintsEachLineWithTimeAndSenderInUtf8) {
     TTempFolder folder;
     const std::string path = WritePlainChatDemo(folder);
-    for (const char* mode : {"", "--full"}) {
+    for (const char* mode : {"", "--full", "--plain"}) {
         std::vector<std::string> args{"chat", path};
         if (*mode)
             args.emplace_back(mode);
@@ -94,22 +95,28 @@ TEST(ChatCommand, PrintsEachLineWithTimeAndSenderInUtf8) {
 TEST(ChatCommand, ChatBehindAClientDataNeedsFullDecoding) {
     TTempFolder folder;
     const std::string path = WriteFullOnlyChatDemo(folder);
-    const TRunResult plain = RunCli({"chat", path});
+    const TRunResult plain = RunCli({"chat", "--plain", path});
     ASSERT_EQ(plain.ExitCode, 0) << plain.Err;
     EXPECT_EQ(plain.Out, "");
-    const TRunResult full = RunCli({"chat", "--full", path});
-    ASSERT_EQ(full.ExitCode, 0) << full.Err;
-    EXPECT_EQ(full.Out, "00:00:00\tKim\tbehind\n");
+    // Full decoding is the default; --full is still accepted and changes nothing.
+    for (const char* mode : {"", "--full"}) {
+        std::vector<std::string> args{"chat", path};
+        if (*mode)
+            args.emplace_back(mode);
+        const TRunResult full = RunCli(args);
+        ASSERT_EQ(full.ExitCode, 0) << full.Err;
+        EXPECT_EQ(full.Out, "00:00:00\tKim\tbehind\n") << mode;
+    }
 }
 
 TEST(ChatCommand, TheRealMatchShowsItsChatOnlyWithFullDecoding) {
     const std::string path = Demo("cstrike-de_dust2-name-change.dem");
     if (!Present(path))
         GTEST_SKIP() << "shared demos not present";
-    const TRunResult plain = RunCli({"chat", path});
+    const TRunResult plain = RunCli({"chat", "--plain", path});
     ASSERT_EQ(plain.ExitCode, 0) << plain.Err;
     EXPECT_EQ(plain.Out, "");
-    const TRunResult full = RunCli({"chat", "--full", path});
+    const TRunResult full = RunCli({"chat", path});
     ASSERT_EQ(full.ExitCode, 0) << full.Err;
     const std::vector<std::string> lines = full.OutLines();
     ASSERT_FALSE(lines.empty());
@@ -183,7 +190,7 @@ TEST(ChatCommand, UsageErrors) {
     }
 }
 
-TEST(FullOption, EventsListTheClientDataWithCamelCaseFields) {
+TEST(FullDecoding, EventsListTheClientDataWithCamelCaseFields) {
     const std::string path = Demo("cstrike-de_dust2-name-change.dem");
     if (!Present(path))
         GTEST_SKIP() << "shared demos not present";
@@ -194,11 +201,11 @@ TEST(FullOption, EventsListTheClientDataWithCamelCaseFields) {
                 found.push_back(line["message"]);
         return found;
     };
-    const TRunResult plain = RunCli({"events", "--max-frames", "400", path});
+    const TRunResult plain = RunCli({"events", "--plain", "--max-frames", "400", path});
     ASSERT_EQ(plain.ExitCode, 0) << plain.Err;
     EXPECT_TRUE(clientData(JsonLines(plain)).empty());
 
-    const TRunResult full = RunCli({"events", "--full", "--max-frames", "400", path});
+    const TRunResult full = RunCli({"events", "--max-frames", "400", path});
     ASSERT_EQ(full.ExitCode, 0) << full.Err;
     const std::vector<json> messages = clientData(JsonLines(full));
     ASSERT_FALSE(messages.empty());
@@ -213,12 +220,12 @@ TEST(FullOption, EventsListTheClientDataWithCamelCaseFields) {
     EXPECT_TRUE(sawState);
 }
 
-TEST(FullOption, InfoListsMoreMessagesAndTheSameGeneralView) {
+TEST(FullDecoding, InfoListsMoreMessagesAndTheSameGeneralView) {
     const std::string path = Demo("cstrike-de_dust2-name-change.dem");
     if (!Present(path))
         GTEST_SKIP() << "shared demos not present";
-    const TRunResult plain = RunCli({"info", "--json", path});
-    const TRunResult full = RunCli({"info", "--json", "--full", path});
+    const TRunResult plain = RunCli({"info", "--json", "--plain", path});
+    const TRunResult full = RunCli({"info", "--json", path});
     ASSERT_EQ(plain.ExitCode, 0) << plain.Err;
     ASSERT_EQ(full.ExitCode, 0) << full.Err;
     const json a = json::parse(plain.Out);
@@ -229,15 +236,15 @@ TEST(FullOption, InfoListsMoreMessagesAndTheSameGeneralView) {
     EXPECT_EQ(b["errors"], a["errors"]);
 }
 
-TEST(FullOption, LsDetailsReadsEachDemoFully) {
+TEST(FullDecoding, LsDetailsReadsEachDemoFully) {
     TTempFolder folder;
     for (const char* name : {"cstrike-hltv-cs_assault.dem", "invalid-magic.dem", "valve-c1a0-basic.dem"}) {
         if (!Present(Demo(name)))
             GTEST_SKIP() << "shared demos not present";
         ASSERT_EQ(clitest::Run("/bin/ln", {"-s", Demo(name), folder.File(name)}).ExitCode, 0);
     }
-    const TRunResult plain = RunCli({"ls", "--details", "--json", folder.Path()});
-    const TRunResult full = RunCli({"ls", "--details", "--full", "--json", folder.Path()});
+    const TRunResult plain = RunCli({"ls", "--details", "--plain", "--json", folder.Path()});
+    const TRunResult full = RunCli({"ls", "--details", "--json", folder.Path()});
     ASSERT_EQ(plain.ExitCode, 0) << plain.Err;
     ASSERT_EQ(full.ExitCode, 0) << full.Err;
     json rows = json::parse(full.Out);

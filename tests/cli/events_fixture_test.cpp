@@ -196,7 +196,8 @@ TEST_F(EventsFixture, UserMessagesCarryTheirDecoderAndFrameTime) {
 TEST_F(EventsFixture, AnUnknownMessageEndsTheBlockAndIsNamedInItsFrame) {
     TDemoBuilder demo;
     demo.AddSegment("Playback").GameData(TBytes().U8(1).U8(3).U8(8).String("never read")).LastInSegment();
-    const auto lines = Events(demo);
+    // Id 3 has a class only in full decoding.
+    const auto lines = Events(demo, {"--plain"});
     const auto frame = OfEvent(lines, "Frame").at(0);
     EXPECT_EQ(frame["messages"], 2);
     const uint32_t offset = 544 + 9 + 464 + 4 + 1;

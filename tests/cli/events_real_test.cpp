@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RealDemo{"valve-proto40-c2a1.dem", "c2a1", "valve", 40}));
 
 TEST(EventsOnRealDemo, CounterStrikeServerInfoAndUserMessages) {
-    const TRunResult run = RunCli({"events", SharedDemo("cstrike-hltv-cs_assault.dem")});
+    const TRunResult run = RunCli({"events", "--plain", SharedDemo("cstrike-hltv-cs_assault.dem")});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     const auto lines = JsonLines(run);
 
@@ -122,13 +122,15 @@ TEST(EventsOnRealDemo, CounterStrikeServerInfoAndUserMessages) {
         hltv = hltv || line["message"]["id"] == 50;
     EXPECT_TRUE(hltv);
 
-    // Past the first message that no table claims, a block is not read: in
-    // this recording every block ends that way before its user messages.
+    // Past the first message that the plain reading has no class for, a block
+    // is not read: in this recording every block ends that way before its user
+    // messages.
     EXPECT_TRUE(OfEvent(lines, "GameMessage").empty());
 }
 
 TEST(EventsOnRealDemo, CounterStrikeUserMessages) {
-    const TRunResult run = RunCli({"events", SharedDemo("cstrike-crossfire-weapon.dem")});
+    // The counts below are those of the plain reading.
+    const TRunResult run = RunCli({"events", "--plain", SharedDemo("cstrike-crossfire-weapon.dem")});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     const auto lines = JsonLines(run);
 

@@ -142,7 +142,13 @@ TEST(InfoOnRecording, NameChangesShowAsHistory) {
     ASSERT_FALSE(info["players"].empty());
     const json& player = info["players"][0];
     EXPECT_EQ(player["id"], "1");
-    EXPECT_EQ(player["name"], "Karaul0v, ahahahaha, 222ahahahaha222, 222ahahahaha222, 222ahahahaha555");
+    // Every userinfo update appends its name when the cell differs from it; full
+    // decoding reaches the updates behind the blocks' clientdata that the plain
+    // reading never sees.
+    EXPECT_EQ(player["name"], "Karaul0v, ahahahaha, 222ahahahaha222, 222ahahahaha222, 222ahahahaha222, "
+                              "222ahahahaha222, 222ahahahaha222, 222ahahahaha555");
+    EXPECT_EQ(Info(SharedDemo("cstrike-de_dust2-name-change.dem"), {"--plain"})["players"][0]["name"],
+              "Karaul0v, ahahahaha, 222ahahahaha222, 222ahahahaha222, 222ahahahaha555");
     EXPECT_THAT(Texts(player["details"]), Contains("name=222ahahahaha555"));
     EXPECT_EQ(info["general"]["duration"], "00:00:54");
     // Health and Battery get no live row, but the rebuilt "All" list shows them.

@@ -69,9 +69,9 @@ TEST_F(LibraryCliTest, TwoIndexingsAtOnceBothSucceed) {
 }
 
 TEST_F(LibraryCliTest, InfoRemembersAFullReading) {
-    EXPECT_EQ(RunCli({"info", FolderB + "/hltv.dem"}).ExitCode, 0);
+    EXPECT_EQ(RunCli({"info", "--plain", FolderB + "/hltv.dem"}).ExitCode, 0);
     EXPECT_EQ(RunCli({"search", "--json", "map:cs_assault"}).Out, "[]\n"); // a plain reading has no chat to keep
-    EXPECT_EQ(RunCli({"info", "--full", FolderB + "/hltv.dem"}).ExitCode, 0);
+    EXPECT_EQ(RunCli({"info", FolderB + "/hltv.dem"}).ExitCode, 0);
     EXPECT_NE(RunCli({"search", "--json", "map:cs_assault"}).Out.find("hltv.dem"), std::string::npos);
 }
 

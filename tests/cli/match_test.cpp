@@ -60,7 +60,8 @@ TEST_F(MatchOutput, KillsListsEveryDeathMessageWithItsRound) {
 
     // The plain reading still lists what it decodes; both options at once are refused.
     EXPECT_EQ(RunCli({"kills", "--plain", Sample()}).ExitCode, 0);
-    EXPECT_NE(RunCli({"kills", "--plain", "--full", Sample()}).ExitCode, 0);
+    for (const char* verb : {"kills", "info", "events", "chat"})
+        EXPECT_EQ(RunCli({verb, "--plain", "--full", Sample()}).ExitCode, 2) << verb;
     EXPECT_NE(RunCli({"kills", Folder->File("missing.dem")}).ExitCode, 0);
 }
 

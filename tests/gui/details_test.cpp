@@ -4,8 +4,11 @@
 
 #include "GuiTestSupport.h"
 
+#include "gui/ColouredTextDelegate.h"
 #include "gui/DemoListView.h"
 #include "gui/DetailsPages.h"
+#include "gui/MatchPage.h"
+#include "gui/MessageListModel.h"
 #include "gui/QtText.h"
 #include "gui/ShellTreeView.h"
 #include "gui/ValueField.h"
@@ -18,7 +21,10 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QHeaderView>
 #include <QTableView>
+#include <QStyleOptionViewItem>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -194,6 +200,85 @@ private slots:
         form.ListView1->clearSelection();
         SelectRowNamed(form, "cstrike-de_dust2.dem");
         QCOMPARE(form.Presenter.DemoFile()->Thread.get(), reader);
+    }
+
+    void chatAndKillsReachTheViewInTheirColours()
+    {
+        TTempHome home;
+        TMainForm form(home.Options());
+        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(WaitForScan(form));
+        QVERIFY(SelectRowNamed(form, "cstrike-de_dust2.dem") >= 0);
+        QVERIFY(WaitForReading(form));
+
+        QTableView* list = form.PageControl1->lwGmsgList;
+        QVERIFY(qobject_cast<TColouredTextDelegate*>(list->itemDelegateForColumn(1)));
+        const QAbstractItemModel& model = *list->model();
+        int kills = 0;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QVariantList pieces = model.index(row, 1).data(TMessageListModel::PiecesRole).toList();
+            // Only the message column has pieces.
+            QVERIFY(!model.index(row, 0).data(TMessageListModel::PiecesRole).isValid());
+            if (pieces.isEmpty())
+                continue;
+            // The pieces put together are the cell's text.
+            QString whole;
+            int coloured = 0;
+            for (const QVariant& piece : pieces) {
+                whole += piece.toList().value(0).toString();
+                coloured += piece.toList().value(1).value<QColor>().isValid() ? 1 : 0;
+            }
+            QCOMPARE(whole, model.index(row, 1).data().toString());
+            QVERIFY(coloured > 0);
+            if (model.index(row, 0).data().toString() == "DeathMsg") {
+                ++kills;
+                // Killer and victim in their teams' colours, the words between in the usual one.
+                QVERIFY(pieces.size() >= 3);
+                QVERIFY(pieces[0].toList().value(1).value<QColor>().isValid());
+                QVERIFY(!pieces[1].toList().value(1).value<QColor>().isValid());
+                QVERIFY(pieces[1].toList().value(0).toString().startsWith(" killed "));
+            }
+        }
+        QVERIFY(kills > 0);
+        // The delegate draws them (and a narrow column cuts them) without fault.
+        form.PageControl1->setCurrentIndex(TDetailsPages::MessagesPage);
+        list->setColumnWidth(1, 60);
+        QVERIFY(!list->grab().isNull());
+    }
+
+    void theMatchTablesFitTheirTextsAtTheDefaultSize()
+    {
+        TTempHome home;
+        TMainForm form(home.Options());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(WaitForScan(form));
+        QVERIFY(SelectRowNamed(form, "cstrike-de_dust2.dem") >= 0);
+        QVERIFY(WaitForReading(form));
+        form.PageControl1->setCurrentIndex(TDetailsPages::MatchPage);
+        TMatchPage& match = *form.PageControl1->Match;
+        match.ShowMatch();
+        QTest::qWait(50);
+        QVERIFY(match.lwScoreboard->rowCount() > 0);
+        QVERIFY(match.lwRounds->rowCount() > 0);
+        QVERIFY(match.lwKills->rowCount() > 0);
+        for (QTableWidget* table : {match.lwScoreboard, match.lwRounds, match.lwKills}) {
+            QHeaderView* header = table->horizontalHeader();
+            for (int column = 0; column < table->columnCount(); ++column) {
+                if (table->isColumnHidden(column))
+                    continue;
+                int needed = header->sectionSizeHint(column);
+                QStyleOptionViewItem option;
+                option.initFrom(table->viewport());
+                for (int row = 0; row < table->rowCount(); ++row)
+                    needed = std::max(needed,
+                                      table->itemDelegate()->sizeHint(option, table->model()->index(row, column)).width());
+                QVERIFY2(table->columnWidth(column) >= needed,
+                         qPrintable(table->horizontalHeaderItem(column)->text() + ": " +
+                                    QString::number(table->columnWidth(column)) + " < " + QString::number(needed)));
+            }
+        }
     }
 
     void arrowKeysReadEachDemoTheyReach()

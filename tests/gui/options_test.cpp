@@ -402,6 +402,7 @@ private slots:
         settings.IgnoreModInfo = true;
         settings.CloseOnPlay = false;
         settings.NotCompleteDemoRead = false;
+        settings.FullDecoding = false; // the click below turns it on
         QTemporaryDir folder;
         QVERIFY(setup.Form->ShellTreeView1->SetStartFolder(folder.path()));
         bool boxes[3] = {};

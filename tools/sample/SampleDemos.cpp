@@ -160,8 +160,10 @@ private:
         loading.At(0, 0).GameData(first.Bytes(), 0);
 
         TBlockWriter second(User);
+        // "You are a spectator" (mode 0), as the proxy's recordings carry it: mode 1
+        // is a status with a body of its own, which full decoding reads.
         if (Match.Hltv)
-            second.Hltv(1);
+            second.Hltv(0);
         second.RoomType(0);
         for (const TPlayer& player : Match.Players)
             if (player.JoinTime == 0)

@@ -8,7 +8,8 @@
 //
 // The README's pictures show a copy of the shared demos in a folder "Demos" of
 // an otherwise empty home (HOME=... beside the command), so that the folder
-// tree shows nothing else.
+// tree shows nothing else; its Match tab and coloured kills show the sample
+// demos (orvalin-sample HOME/Demos), since the real recordings hold no kill.
 
 #include "GuiTestSupport.h"
 
