@@ -119,6 +119,7 @@ template <class T> void EmptyWithMemory(std::vector<T>& list) { std::vector<T>()
 void TDemoDetailsPresenter::DemoReadStart(bool& /*Stop*/) {
     FrameEvents = 0;
     CompleteReported = false;
+    HeaderGameDir.clear();
     EarlyEndShown = false;
     // Emptied with their memory (clear() keeps it): a long demo's lists hold
     // hundreds of megabytes.
@@ -228,6 +229,7 @@ void TDemoDetailsPresenter::DemoFrame(THLDemoMacro& Frame, bool& Stop) {
 
 void TDemoDetailsPresenter::DemoHeader(THLDemoHeader& Header, bool& /*Stop*/) {
     const std::string gameDir = CharsToText(Header.GameDir);
+    HeaderGameDir = gameDir;
     TGeneralView& general = Model.General;
     if (Model.SelectedRow) {
         general.Name = Model.SelectedRow->Row.Caption;
@@ -268,7 +270,8 @@ void TDemoDetailsPresenter::DemoServerInfo(THLDemoServerMessage& Message, bool& 
     TServerView& server = Model.Server;
     server.Name = info->HostName;
     server.Maxclients = std::to_string(info->MaxPlayers);
-    server.Game = info->GameDir;
+    // The first releases' serverinfo has no game directory: the header's then.
+    server.Game = info->GameDir.empty() ? HeaderGameDir : info->GameDir;
     server.Map = info->MapFileName;
     server.Mapcycle = info->MapCycle;
     Model.Notify(TDetailsView::Server);
@@ -312,6 +315,10 @@ void TDemoDetailsPresenter::DemoUpdateUserInfo(THLDemoServerMessage& Message, bo
         if (Match.PlayerInfo(update->Slot, *Server))
             Model.Notify(TDetailsView::Match);
     }
+    // An empty text describes a free slot (the first releases send one for
+    // every free slot, all with user id 0): no player.
+    if (update->UserInfo.empty())
+        return;
 
     const std::string id = std::to_string(update->UserId);
     size_t index = 0;

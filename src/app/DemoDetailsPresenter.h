@@ -109,6 +109,8 @@ private:
     std::unique_ptr<THLServerEmulation> Server;
     uint32_t FrameEvents = 0;
     bool CompleteReported = false;
+    // The header's game directory: the Server tab's when the serverinfo has none.
+    std::string HeaderGameDir;
     bool EarlyEndShown = false; // the failure of this reading is on show
     std::vector<TChatLine> Chat;
     TMatchTracker Match{Model.Match};

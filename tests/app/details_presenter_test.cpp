@@ -126,6 +126,29 @@ TEST_F(DetailsPresenterTest, PlayerRowsAreKeyedByUserId) {
     EXPECT_EQ(Notes.back().Index, 1u);
 }
 
+TEST_F(DetailsPresenterTest, AnEmptyUserInfoIsAFreeSlotNotAPlayer) {
+    // The first releases send one for every free slot, with the player's user id.
+    UserInfo(0, 0, "\\name\\Player");
+    for (uint8_t slot = 1; slot < 8; ++slot)
+        UserInfo(slot, 0, "");
+    ASSERT_EQ(Model.Players.size(), 1u);
+    EXPECT_EQ(Model.Players[0].Name, "Player");
+}
+
+TEST_F(DetailsPresenterTest, ServerInfoWithoutGameDirShowsTheHeaders) {
+    ReadStart();
+    Header("valve", "boot_camp");
+    auto& info = Make<THLDemoServerMessage_11>(11, "serverinfo");
+    info.Protocol = 35;
+    info.MaxPlayers = 8;
+    info.MapFileName = "maps/boot_camp.bsp";
+    Presenter.DemoServerInfo(info, Stop);
+    EXPECT_EQ(Model.Server.Game, "valve");
+    info.GameDir = "tfc";
+    Presenter.DemoServerInfo(info, Stop);
+    EXPECT_EQ(Model.Server.Game, "tfc");
+}
+
 TEST_F(DetailsPresenterTest, PlayerWithoutNameKeyHasAnEmptyNameCell) {
     ReadStart();
     UserInfo(3, 5, "\\model\\x\\team\\T");

@@ -79,15 +79,19 @@ struct TReading {
     std::vector<uint16_t> RoundTimes;
     std::vector<std::pair<std::string, int>> TextMsgs; // text, length
     std::vector<std::string> ServerInfos;
+    std::vector<THLDemoServerMessage_11> ServerInfoMessages;
+    bool Completed = false;
 };
 
-void Read(const std::string& file, TReadMode mode, TReading& reading) {
+void Read(const std::string& file, TReadMode mode, TReading& reading,
+          TDecodingMode decoding = TDecodingMode::Plain) {
     THLDemoFile demo(mode);
-    InstallMessageDecoding(demo);
+    InstallMessageDecoding(demo, decoding);
     demo.OnServerInfo = [&](THLDemoServerMessage& m, bool&) {
         reading.Events.push_back("info " + Describe(m));
         const auto& info = dynamic_cast<THLDemoServerMessage_11&>(m);
         reading.ServerInfos.push_back(info.HostName + "|" + info.GameDir + "|" + info.MapFileName);
+        reading.ServerInfoMessages.push_back(info);
     };
     demo.OnUpdateUserInfo = [&](THLDemoServerMessage& m, bool&) {
         reading.Events.push_back("user " + Describe(m));
@@ -129,6 +133,7 @@ void Read(const std::string& file, TReadMode mode, TReading& reading) {
     if (mode == TReadMode::Threaded)
         demo.Thread->WaitFor();
     reading.Failure = demo.FailureText;
+    reading.Completed = demo.Completed;
 }
 
 bool HaveDemos() { return std::filesystem::exists(kDemos + "/cstrike-de_dust2-name-change.dem"); }
@@ -176,6 +181,68 @@ TEST(RealDemos, BaseGameDemoUsesOnlyTheBaseTable) {
     EXPECT_EQ(reading.ServerInfos.size(), 1u);
     for (const char* name : {"Health", "Battery", "TextMsg", "WeaponList"})
         EXPECT_EQ(reading.GameDecoders[name], "generic") << name;
+}
+
+TEST(RealDemos, EveryRecordingReadsToItsEndWithBothDecodings) {
+    if (!HaveDemos())
+        GTEST_SKIP() << "shared demos not present";
+    for (const std::string& file : test::SharedDemoFiles()) {
+        const std::string name = std::filesystem::path(file).filename().string();
+        if (name.starts_with("invalid-"))
+            continue; // made to fail
+        for (TDecodingMode decoding : {TDecodingMode::Plain, TDecodingMode::Full}) {
+            SCOPED_TRACE(name + (decoding == TDecodingMode::Full ? " full" : " plain"));
+            TReading reading;
+            Read(file, TReadMode::Inline, reading, decoding);
+            EXPECT_EQ(reading.Failure, "");
+            EXPECT_TRUE(reading.Completed);
+        }
+    }
+}
+
+// The serverinfo of the first releases, checked against the bytes of the
+// recordings: protocol 40 sends a 4-byte client checksum, the game directory,
+// the map and its title; protocol 35 no game directory.
+TEST(RealDemos, OldRecordingsServerInfo) {
+    if (!HaveDemos())
+        GTEST_SKIP() << "shared demos not present";
+    for (TDecodingMode decoding : {TDecodingMode::Plain, TDecodingMode::Full}) {
+        SCOPED_TRACE(decoding == TDecodingMode::Full ? "full" : "plain");
+        TReading c2a1;
+        Read(kDemos + "/valve-proto40-c2a1.dem", TReadMode::Inline, c2a1, decoding);
+        ASSERT_EQ(c2a1.ServerInfoMessages.size(), 1u);
+        const THLDemoServerMessage_11& info40 = c2a1.ServerInfoMessages[0];
+        EXPECT_EQ(info40.Offset, 589u);
+        EXPECT_EQ(info40.Protocol, 40u);
+        EXPECT_EQ(info40.SpawnCount, 4u);
+        EXPECT_EQ(info40.MapChecksum, 0u);
+        EXPECT_EQ(info40.MaxPlayers, 1);
+        EXPECT_EQ(info40.PlayerIndex, 0);
+        EXPECT_EQ(info40.GameMode, 0);
+        EXPECT_EQ(info40.GameDir, "valve");
+        EXPECT_EQ(info40.HostName, "");
+        EXPECT_EQ(info40.MapFileName, "maps/c2a1.bsp");
+        EXPECT_EQ(info40.MapTitle, "Power Up");
+        EXPECT_EQ(info40.MapCycle, "");
+        EXPECT_EQ(c2a1.Server.GetPlayerName(0), "Player");
+
+        TReading bootCamp;
+        Read(kDemos + "/valve-proto35-boot_camp.dem", TReadMode::Inline, bootCamp, decoding);
+        ASSERT_EQ(bootCamp.ServerInfoMessages.size(), 1u);
+        const THLDemoServerMessage_11& info35 = bootCamp.ServerInfoMessages[0];
+        EXPECT_EQ(info35.Protocol, 35u);
+        EXPECT_EQ(info35.SpawnCount, 1u);
+        EXPECT_EQ(info35.MapChecksum, 0x84369235u); // as in the header
+        EXPECT_EQ(std::string(info35.ClientDllHash.data(), 4), "\xbe\x82\xa6\x6c");
+        EXPECT_EQ(info35.MaxPlayers, 8);
+        EXPECT_EQ(info35.PlayerIndex, 0);
+        EXPECT_EQ(info35.GameMode, 1);
+        EXPECT_EQ(info35.GameDir, "");
+        EXPECT_EQ(info35.MapFileName, "maps/boot_camp.bsp");
+        EXPECT_EQ(info35.MapTitle, "");
+        // Neither recording is an HLTV one (id 50 means something else there).
+        EXPECT_EQ(bootCamp.EngineCounts["hltv"], 0);
+    }
 }
 
 TEST(RealDemos, ThreadedAndInlineReadingsAgree) {

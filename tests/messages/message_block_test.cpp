@@ -65,6 +65,8 @@ class MessageBlock : public ::testing::Test {
 protected:
     MessageBlock() : Demo(TReadMode::Inline), Thread(&Demo, nullptr, TReadMode::Inline) {
         Thread.FrameTime = 2.5f;
+        // The messages of protocol 48 (older protocols have other tables).
+        Demo.Header.NetProtocol = 48;
         const char gameDir[] = "cstrike";
         std::copy(gameDir, gameDir + sizeof gameDir, Demo.Header.GameDir.begin());
         Demo.OnServerInfo = [this](THLDemoServerMessage& m, bool& stop) { Log("info", m, stop); };

@@ -109,10 +109,11 @@ void THLDemoServerMessage_43::ReadFull(TFullReadContext& context) {
     part.Finish();
 }
 
-void THLDemoServerMessage_43::VisitFields(TFieldVisitor& visitor) const {
+void THLDemoServerMessage_43::VisitResources(TFieldVisitor& visitor,
+                                             const std::vector<TResource>& resources) {
     visitor.BeginObject("resources");
-    for (size_t i = 0; i < Resources.size(); ++i) {
-        const TResource& resource = Resources[i];
+    for (size_t i = 0; i < resources.size(); ++i) {
+        const TResource& resource = resources[i];
         visitor.BeginObject(std::to_string(i));
         visitor.UInt("type", resource.Type);
         visitor.Text("fileName", resource.FileName);
@@ -126,6 +127,10 @@ void THLDemoServerMessage_43::VisitFields(TFieldVisitor& visitor) const {
         visitor.EndObject();
     }
     visitor.EndObject();
+}
+
+void THLDemoServerMessage_43::VisitFields(TFieldVisitor& visitor) const {
+    VisitResources(visitor, Resources);
     std::vector<int64_t> indexes(Consistency.begin(), Consistency.end());
     visitor.Ints("consistency", indexes.data(), indexes.size());
 }

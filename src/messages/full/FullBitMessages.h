@@ -75,6 +75,8 @@ public:
     using THLDemoFullMessage::THLDemoFullMessage;
     void ReadFull(TFullReadContext& context) override;
     void VisitFields(TFieldVisitor& visitor) const override;
+    // Lists resources as "resources": {"0": {...}, ...}.
+    static void VisitResources(TFieldVisitor& visitor, const std::vector<TResource>& resources);
 };
 
 } // namespace orvalin

@@ -66,10 +66,6 @@ TWireLayout FullMessageLayout(uint8_t id) {
     return {};
 }
 
-void THLDemoFullLayoutMessage::ReadFull(TFullReadContext& context) {
-    ReadWireFields(context.Stream, Layout, Values);
-}
-
 void THLDemoFullLayoutMessage::VisitFields(TFieldVisitor& visitor) const {
     VisitWireFields(visitor, Layout, Values);
 }

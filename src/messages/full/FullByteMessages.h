@@ -29,7 +29,10 @@ public:
     // The value under a key of the layout, or nullptr.
     const TWireValue* Value(std::string_view key) const { return FindWireValue(Layout, Values, key); }
 
-    void ReadFull(TFullReadContext& context) override;
+    // The fields of the layout; the plain decoding reads the first releases'
+    // layout messages this way.
+    void ReadFromStream(TStream& stream) override { ReadWireFields(stream, Layout, Values); }
+    void ReadFull(TFullReadContext& context) override { ReadFromStream(context.Stream); }
     void VisitFields(TFieldVisitor& visitor) const override;
 };
 

@@ -17,7 +17,8 @@ public:
     TEngineOutcome ReadEngineMessage(THLDemoServerMessage& provisional,
                                      std::unique_ptr<THLDemoServerMessage>& message,
                                      TDispatchStep& step) override {
-        const TFullMessageClass* cls = FindFullMessageClass(provisional.Id);
+        const TFullMessageClass* cls =
+            FindFullMessageClass(provisional.Id, MessageSetFor(State.Protocol));
         if (!cls)
             return TEngineOutcome::UserMessage;
         if (provisional.Name.empty() && cls->Name)

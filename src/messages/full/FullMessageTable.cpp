@@ -1,5 +1,6 @@
 #include "messages/full/FullMessageTable.h"
 
+#include "messages/early/EarlyMessages.h"
 #include "messages/plain/EngineMessages.h"
 #include "messages/full/FullBitMessages.h"
 #include "messages/full/FullByteMessages.h"
@@ -7,6 +8,7 @@
 #include "messages/full/FullTempEntities.h"
 
 #include <array>
+#include <span>
 
 namespace orvalin {
 
@@ -44,6 +46,14 @@ void ServerInfo(THLDemoServerMessage& message, TFullReadContext& context) {
     auto& info = static_cast<THLDemoServerMessage_11&>(message);
     info.ReadFromStream(context.Stream);
     context.State.StartServer(info.Protocol, info.MaxPlayers);
+}
+
+// A resource list slice whose entries run past the block cannot be placed.
+void EarlyResourceList(THLDemoServerMessage& message, TFullReadContext& context) {
+    auto& list = static_cast<THLDemoEarlyResourceList&>(message);
+    list.ReadFromStream(context.Stream);
+    if (!list.Complete())
+        context.CannotPlace = true;
 }
 
 using S = TDispatchStep;
@@ -111,6 +121,49 @@ constexpr TFullMessageClass kFullMessageClasses[] = {
     {59, "exec", &Make<THLDemoServerMessage_59>, &Full<THLDemoServerMessage_59>, S::None},
 };
 
+// Protocol 43: rows that replace those of the current table.
+constexpr TFullMessageClass kProtocol43Classes[] = {
+    {13, nullptr, &MakeUserInfoWithoutHash, &Plain, S::UpdateUserInfo},
+};
+
+// Protocol 42 and below: the ids whose bodies are known there (see the plain
+// dispatch table); entity and client updates of that time are not decoded.
+constexpr TFullMessageClass kEarlyFullMessageClasses[] = {
+    {1, nullptr, &Make<THLDemoServerMessage_1>, &NoBody, S::None},
+    {2, nullptr, &Make<THLDemoServerMessage_2>, &Plain, S::None},
+    {4, nullptr, &Make<THLDemoServerMessage_4>, &Plain, S::None},
+    {5, "setview", &MakeEarlyLayout<5>, &Plain, S::None},
+    {7, nullptr, &Make<THLDemoServerMessage_7>, &Time, S::None},
+    {8, nullptr, &Make<THLDemoServerMessage_8>, &Plain, S::None},
+    {9, nullptr, &Make<THLDemoServerMessage_9>, &Plain, S::None},
+    {10, "setangle", &MakeEarlyLayout<10>, &Plain, S::None},
+    {11, nullptr, &Make<THLDemoServerMessage_11>, &ServerInfo, S::ServerInfo},
+    {12, nullptr, &Make<THLDemoServerMessage_12>, &Plain, S::None},
+    {13, nullptr, &MakeUserInfoWithoutHash, &Plain, S::UpdateUserInfo},
+    {23, nullptr, &Make<THLDemoFullTempEntity>, &Full<THLDemoFullTempEntity>, S::None},
+    {24, nullptr, &Make<THLDemoServerMessage_24>, &Plain, S::None},
+    {25, "signonnum", &MakeEarlyLayout<25>, &Plain, S::None},
+    {29, nullptr, &Make<THLDemoServerMessage_29>, &Plain, S::None},
+    {30, nullptr, &Make<THLDemoServerMessage_30>, &Plain, S::None},
+    {32, nullptr, &MakeEarlyLayout<32>, &Plain, S::None},
+    {37, nullptr, &Make<THLDemoServerMessage_37>, &Plain, S::None},
+    {39, nullptr, &Make<THLDemoFullNewUserMsg>, &Full<THLDemoFullNewUserMsg>, S::Descriptor},
+    {45, "resourcelist", &Make<THLDemoEarlyResourceList>, &EarlyResourceList, S::None},
+    {46, "newmovevars", &MakeEarlyLayout<46>, &Plain, S::None},
+    {48, "resourcerequest", &MakeEarlyLayout<48>, &Plain, S::None},
+};
+
+struct TFullMessageTable {
+    TMessageSet Set;
+    std::span<const TFullMessageClass> Rows;
+    bool ThenCurrent; // ids without a row here are looked up in the current table
+};
+
+constexpr TFullMessageTable kFullMessageTables[] = {
+    {TMessageSet::Protocol43, kProtocol43Classes, true},
+    {TMessageSet::Early, kEarlyFullMessageClasses, false},
+};
+
 constexpr bool RowsInIdOrder() {
     uint8_t expected = 1;
     for (const TFullMessageClass& row : kFullMessageClasses)
@@ -127,6 +180,18 @@ const TFullMessageClass* FindFullMessageClass(uint8_t id) {
     if (id == 0 || id > count)
         return nullptr;
     return &kFullMessageClasses[id - 1];
+}
+
+const TFullMessageClass* FindFullMessageClass(uint8_t id, TMessageSet set) {
+    for (const TFullMessageTable& table : kFullMessageTables) {
+        if (table.Set != set)
+            continue;
+        for (const TFullMessageClass& row : table.Rows)
+            if (row.Id == id)
+                return &row;
+        return table.ThenCurrent ? FindFullMessageClass(id) : nullptr;
+    }
+    return FindFullMessageClass(id);
 }
 
 } // namespace orvalin

@@ -6,6 +6,7 @@
 #include "demo/ServerMessage.h"
 #include "messages/full/FullMessage.h"
 #include "messages/DispatchStep.h"
+#include "messages/MessageSet.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,5 +27,8 @@ struct TFullMessageClass {
 
 // The row for an id, or nullptr for ids the game does not define as engine messages.
 const TFullMessageClass* FindFullMessageClass(uint8_t id);
+// The same in the table of a protocol's message set (protocol 43 replaces a
+// row; the first releases have a table of their own).
+const TFullMessageClass* FindFullMessageClass(uint8_t id, TMessageSet set);
 
 } // namespace orvalin

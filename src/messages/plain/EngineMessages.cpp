@@ -1,6 +1,7 @@
 #include "messages/plain/EngineMessages.h"
 
 #include "demo/DemoReader.h"
+#include "messages/plain/ServerInfoLayout.h"
 
 #include <string_view>
 
@@ -40,16 +41,19 @@ void THLDemoServerMessage_11::ReadFromStream(TStream& stream) {
     Protocol = R::ReadULong(stream);
     SpawnCount = R::ReadULong(stream);
     MapChecksum = R::ReadULong(stream);
-    R::ReadChars(stream, ClientDllHash);
+    const TServerInfoLayout& layout = ServerInfoLayoutFor(Protocol);
+    R::ReadRaw(stream, ClientDllHash.data(), static_cast<int64_t>(layout.ClientDllHashSize));
     MaxPlayers = R::ReadByte(stream);
     PlayerIndex = R::ReadByte(stream);
     GameMode = R::ReadByte(stream);
-    GameDir = R::ReadString(stream);
-    // Servers before protocol 45 send no host name.
-    if (Protocol >= 45)
+    if (layout.GameDir)
+        GameDir = R::ReadString(stream);
+    if (layout.HostName)
         HostName = R::ReadString(stream);
     MapFileName = R::ReadString(stream);
-    MapCycle = R::ReadString(stream);
+    (layout.MapCycle ? MapCycle : MapTitle) = R::ReadString(stream);
+    if (!layout.ExtraFlag)
+        return;
     ExtraFlag = R::ReadByte(stream);
     if (ExtraFlag == 0)
         return;
@@ -59,17 +63,21 @@ void THLDemoServerMessage_11::ReadFromStream(TStream& stream) {
 }
 
 void THLDemoServerMessage_11::VisitFields(TFieldVisitor& visitor) const {
+    const TServerInfoLayout& layout = ServerInfoLayoutFor(Protocol);
     visitor.UInt("protocol", Protocol);
     visitor.UInt("spawnCount", SpawnCount);
     visitor.UInt("mapChecksum", MapChecksum);
-    visitor.Bytes("clientDllHash", View(ClientDllHash));
+    visitor.Bytes("clientDllHash", View(ClientDllHash).substr(0, layout.ClientDllHashSize));
     visitor.UInt("maxPlayers", MaxPlayers);
     visitor.UInt("playerIndex", PlayerIndex);
     visitor.UInt("gameMode", GameMode);
     visitor.Text("gameDir", GameDir);
     visitor.Text("hostName", HostName);
     visitor.Text("mapFileName", MapFileName);
-    visitor.Text("mapCycle", MapCycle);
+    if (layout.MapCycle)
+        visitor.Text("mapCycle", MapCycle);
+    else
+        visitor.Text("mapTitle", MapTitle);
     visitor.UInt("extraFlag", ExtraFlag);
     visitor.UInt("extraLength", ExtraLength);
     visitor.Bytes("extraData", ExtraData);
@@ -90,14 +98,16 @@ void THLDemoServerMessage_13::ReadFromStream(TStream& stream) {
     Slot = R::ReadByte(stream);
     UserId = R::ReadULong(stream);
     UserInfo = R::ReadString(stream);
-    R::ReadChars(stream, UserHash);
+    if (HashOnWire)
+        R::ReadChars(stream, UserHash);
 }
 
 void THLDemoServerMessage_13::VisitFields(TFieldVisitor& visitor) const {
     visitor.UInt("slot", Slot);
     visitor.UInt("userId", UserId);
     visitor.Text("userInfo", UserInfo);
-    visitor.Bytes("userHash", View(UserHash));
+    if (HashOnWire)
+        visitor.Bytes("userHash", View(UserHash));
 }
 
 void THLDemoServerMessage_14::ReadFromStream(TStream& stream) {

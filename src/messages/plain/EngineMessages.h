@@ -72,8 +72,10 @@ public:
     void VisitFields(TFieldVisitor& visitor) const override;
 };
 
-// serverinfo. HostName is on the wire only from protocol 45; the extra tail
-// only when ExtraFlag is not 0.
+// serverinfo. Which fields are on the wire depends on the protocol (see
+// ServerInfoLayoutFor): HostName only from protocol 45, the extra tail only
+// when ExtraFlag is not 0; the first releases send a 4-byte ClientDllHash and
+// the map's title in place of the map cycle.
 class THLDemoServerMessage_11 : public THLDemoEngineMessage {
 public:
     using THLDemoEngineMessage::THLDemoEngineMessage;
@@ -88,6 +90,7 @@ public:
     std::string HostName;
     std::string MapFileName;
     std::string MapCycle;
+    std::string MapTitle; // protocol 42 and below
     uint8_t ExtraFlag = 0;
     uint8_t ExtraLength = 0;
     std::string ExtraData; // exactly ExtraLength bytes
@@ -114,6 +117,8 @@ public:
     uint32_t UserId = 0;
     std::string UserInfo;
     std::array<char, 16> UserHash{};
+    // Servers of protocol 43 and below send no key hash.
+    bool HashOnWire = true;
     void ReadFromStream(TStream& stream) override;
     void VisitFields(TFieldVisitor& visitor) const override;
 };

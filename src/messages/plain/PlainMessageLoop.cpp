@@ -48,17 +48,19 @@ void Decode(const TServerMessageClass& cls, THLDemoServerMessage& message, TStre
 
 class TPlainDecoding final : public TBlockDecoding {
 public:
-    explicit TPlainDecoding(TMemoryStream& block)
-        : Block(block), Started(static_cast<size_t>(block.Size())) {}
+    TPlainDecoding(TMemoryStream& block, TMessageSet set)
+        : Block(block), Set(set), Started(static_cast<size_t>(block.Size())) {}
 
     TStream& Stream() override { return Block; }
 
     TEngineOutcome ReadEngineMessage(THLDemoServerMessage& provisional,
                                      std::unique_ptr<THLDemoServerMessage>& message,
                                      TDispatchStep& step) override {
-        const TServerMessageClass* cls = FindServerMessageClass(provisional.Id);
+        const TServerMessageClass* cls = FindServerMessageClass(provisional.Id, Set);
         if (!cls)
             return TEngineOutcome::UserMessage;
+        if (cls->Name)
+            provisional.Name.Refer(cls->Name);
         message = cls->Create(provisional);
         Decode(*cls, *message, Block);
         step = cls->Step;
@@ -77,6 +79,7 @@ public:
 
 private:
     TMemoryStream& Block;
+    TMessageSet Set;
     TStartMarks Started;
 };
 
@@ -84,7 +87,7 @@ private:
 
 void ReadMessages(THLDemoMacroServerMessage& frame, TMemoryStream& block,
                   THLDemoFileReadThread& thread, const TGameMessageFactory& createGameMessage) {
-    TPlainDecoding decoding(block);
+    TPlainDecoding decoding(block, MessageSetFor(thread.DemoFile->Header.NetProtocol));
     ReadMessageBlock(frame, thread, createGameMessage, decoding);
 }
 
