@@ -2,24 +2,23 @@
 
 namespace orvalin {
 
-TBitReader::TBitReader(const uint8_t* data, size_t size, size_t bytePosition)
+TBitReader::TBitReader(const uint8_t* data, size_t size, size_t bytePosition, TBitOrder order)
     : Data(data), Size(size), BitSize(static_cast<uint64_t>(size) * 8),
-      Position(static_cast<uint64_t>(bytePosition) * 8) {}
+      Position(static_cast<uint64_t>(bytePosition) * 8), BitOrder(order) {}
 
-uint64_t TBitReader::GatherNearEnd(int count) const {
+uint32_t TBitReader::GatherNearEnd(int count) const {
     if (Position >= BitSize)
         return 0;
-    // Up to 32 bits starting anywhere in a byte span at most 5 bytes.
+    // The 8 bytes from Position's byte, zeros past the end, in the reader's order.
     const uint64_t first = Position / 8;
-    const int shift = static_cast<int>(Position % 8);
-    const int bytes = (shift + count + 7) / 8;
     uint64_t window = 0;
-    for (int i = 0; i < bytes; ++i) {
+    for (int i = 0; i < 8; ++i) {
         const uint64_t index = first + static_cast<uint64_t>(i);
-        if (index < Size)
-            window |= static_cast<uint64_t>(Data[index]) << (8 * i);
+        const uint64_t byte = index < Size ? Data[index] : 0;
+        window |= BitOrder == TBitOrder::LowFirst ? byte << (8 * i) : byte << (56 - 8 * i);
     }
-    return window >> shift;
+    return BitOrder == TBitOrder::LowFirst ? LowFirstBits(window, count)
+                                           : HighFirstBits(window, count);
 }
 
 int32_t TBitReader::ReadSignedBits(int count) {
