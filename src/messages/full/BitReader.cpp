@@ -1,5 +1,7 @@
 #include "messages/full/BitReader.h"
 
+#include <algorithm>
+
 namespace orvalin {
 
 TBitReader::TBitReader(const uint8_t* data, size_t size, size_t bytePosition, TBitOrder order)
@@ -9,16 +11,20 @@ TBitReader::TBitReader(const uint8_t* data, size_t size, size_t bytePosition, TB
 uint32_t TBitReader::GatherNearEnd(int count) const {
     if (Position >= BitSize)
         return 0;
-    // The 8 bytes from Position's byte, zeros past the end, in the reader's order.
+    // Up to 32 bits starting anywhere in a byte span at most 5 bytes; the
+    // window holds them where the 8-byte load would have put them.
     const uint64_t first = Position / 8;
+    const int bytes = (static_cast<int>(Position % 8) + count + 7) / 8;
+    const int available = static_cast<int>(std::min<uint64_t>(bytes, Size - first));
     uint64_t window = 0;
-    for (int i = 0; i < 8; ++i) {
-        const uint64_t index = first + static_cast<uint64_t>(i);
-        const uint64_t byte = index < Size ? Data[index] : 0;
-        window |= BitOrder == TBitOrder::LowFirst ? byte << (8 * i) : byte << (56 - 8 * i);
+    if (BitOrder == TBitOrder::LowFirst) {
+        for (int i = 0; i < available; ++i)
+            window |= static_cast<uint64_t>(Data[first + i]) << (8 * i);
+        return LowFirstBits(window, count);
     }
-    return BitOrder == TBitOrder::LowFirst ? LowFirstBits(window, count)
-                                           : HighFirstBits(window, count);
+    for (int i = 0; i < available; ++i)
+        window |= static_cast<uint64_t>(Data[first + i]) << (56 - 8 * i);
+    return HighFirstBits(window, count);
 }
 
 int32_t TBitReader::ReadSignedBits(int count) {
