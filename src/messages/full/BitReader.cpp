@@ -14,15 +14,15 @@ uint32_t TBitReader::GatherNearEnd(int count) const {
     // Up to 32 bits starting anywhere in a byte span at most 5 bytes; the
     // window holds them where the 8-byte load would have put them.
     const uint64_t first = Position / 8;
-    const int bytes = (static_cast<int>(Position % 8) + count + 7) / 8;
-    const int available = static_cast<int>(std::min<uint64_t>(bytes, Size - first));
+    const uint64_t bytes = (Position % 8 + static_cast<uint64_t>(count) + 7) / 8;
+    const uint64_t available = std::min<uint64_t>(bytes, Size - first);
     uint64_t window = 0;
     if (BitOrder == TBitOrder::LowFirst) {
-        for (int i = 0; i < available; ++i)
+        for (uint64_t i = 0; i < available; ++i)
             window |= static_cast<uint64_t>(Data[first + i]) << (8 * i);
         return LowFirstBits(window, count);
     }
-    for (int i = 0; i < available; ++i)
+    for (uint64_t i = 0; i < available; ++i)
         window |= static_cast<uint64_t>(Data[first + i]) << (56 - 8 * i);
     return HighFirstBits(window, count);
 }
