@@ -60,15 +60,20 @@ TBytes& TBytes::PatchU32(size_t offset, uint32_t value) {
 TBits& TBits::Bit(bool value) {
     if (Count % 8 == 0)
         Data.push_back(0);
+    const unsigned shift = Order == TOrder::LowFirst ? Count % 8 : 7 - Count % 8;
     if (value)
-        Data.back() = static_cast<uint8_t>(Data.back() | (1u << (Count % 8)));
+        Data.back() = static_cast<uint8_t>(Data.back() | (1u << shift));
     ++Count;
     return *this;
 }
 
 TBits& TBits::Bits(uint32_t value, int count) {
-    for (int i = 0; i < count && i < 32; ++i)
-        Bit(((value >> i) & 1u) != 0);
+    if (count > 32)
+        count = 32;
+    for (int i = 0; i < count; ++i) {
+        const int bit = Order == TOrder::LowFirst ? i : count - 1 - i;
+        Bit(((value >> bit) & 1u) != 0);
+    }
     return *this;
 }
 

@@ -57,11 +57,18 @@ public:
 };
 
 // Network messages packed bit by bit, lowest bit first (as the game's bit
-// reader takes them). Flush pads the last byte with zero bits.
+// reader takes them), or highest first as protocol 43 and below have them.
+// Flush pads the last byte with zero bits.
 class TBits {
 public:
+    enum class TOrder {
+        LowFirst,  // from bit 0 of each byte up; a value lowest bit first
+        HighFirst, // from bit 7 of each byte down; a value highest bit first
+    };
+    explicit TBits(TOrder order = TOrder::LowFirst) : Order(order) {}
+
     TBits& Bit(bool value);
-    // The count lowest bits of value, lowest first (count up to 32).
+    // The count lowest bits of value in the writer's order (count up to 32).
     TBits& Bits(uint32_t value, int count);
     // Each byte of the text as 8 bits, then a zero byte.
     TBits& String(std::string_view text);
@@ -72,6 +79,7 @@ public:
 private:
     std::vector<uint8_t> Data;
     size_t Count = 0;
+    TOrder Order;
 };
 
 // Bytes between a game-data frame header and its block length: at demo

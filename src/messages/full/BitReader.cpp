@@ -1,25 +1,30 @@
 #include "messages/full/BitReader.h"
 
+#include <algorithm>
+
 namespace orvalin {
 
-TBitReader::TBitReader(const uint8_t* data, size_t size, size_t bytePosition)
+TBitReader::TBitReader(const uint8_t* data, size_t size, size_t bytePosition, TBitOrder order)
     : Data(data), Size(size), BitSize(static_cast<uint64_t>(size) * 8),
-      Position(static_cast<uint64_t>(bytePosition) * 8) {}
+      Position(static_cast<uint64_t>(bytePosition) * 8), BitOrder(order) {}
 
-uint64_t TBitReader::GatherNearEnd(int count) const {
+uint32_t TBitReader::GatherNearEnd(int count) const {
     if (Position >= BitSize)
         return 0;
-    // Up to 32 bits starting anywhere in a byte span at most 5 bytes.
+    // Up to 32 bits starting anywhere in a byte span at most 5 bytes; the
+    // window holds them where the 8-byte load would have put them.
     const uint64_t first = Position / 8;
-    const int shift = static_cast<int>(Position % 8);
-    const int bytes = (shift + count + 7) / 8;
+    const uint64_t bytes = (Position % 8 + static_cast<uint64_t>(count) + 7) / 8;
+    const uint64_t available = std::min<uint64_t>(bytes, Size - first);
     uint64_t window = 0;
-    for (int i = 0; i < bytes; ++i) {
-        const uint64_t index = first + static_cast<uint64_t>(i);
-        if (index < Size)
-            window |= static_cast<uint64_t>(Data[index]) << (8 * i);
+    if (BitOrder == TBitOrder::LowFirst) {
+        for (uint64_t i = 0; i < available; ++i)
+            window |= static_cast<uint64_t>(Data[first + i]) << (8 * i);
+        return LowFirstBits(window, count);
     }
-    return window >> shift;
+    for (uint64_t i = 0; i < available; ++i)
+        window |= static_cast<uint64_t>(Data[first + i]) << (56 - 8 * i);
+    return HighFirstBits(window, count);
 }
 
 int32_t TBitReader::ReadSignedBits(int count) {

@@ -1,8 +1,10 @@
 #pragma once
-// Reads the bit-packed parts of network messages (protocols 44 to 48): bits are
+// Reads the bit-packed parts of network messages. From protocol 44 on bits are
 // taken from the lowest bit of each byte upwards, and the first bit of a value
-// is its least significant one. Reads past the end give zero bits and set a
-// sticky overrun flag, so a decoder can run to completion and be judged after.
+// is its least significant one; protocol 43 and below take them from the highest
+// bit down, the first bit of a value being its most significant one. Reads past
+// the end give zero bits and set a sticky overrun flag, so a decoder can run to
+// completion and be judged after.
 
 #include <bit>
 #include <cstddef>
@@ -12,12 +14,19 @@
 
 namespace orvalin {
 
+// The order of the bits of a bit-packed body.
+enum class TBitOrder : uint8_t {
+    LowFirst,  // bit 0 of a byte first; a value lowest bit first
+    HighFirst, // bit 7 of a byte first; a value highest bit first
+};
+
 class TBitReader {
 public:
     // A reader over size bytes, starting at byte bytePosition.
-    TBitReader(const uint8_t* data, size_t size, size_t bytePosition = 0);
+    TBitReader(const uint8_t* data, size_t size, size_t bytePosition = 0,
+               TBitOrder order = TBitOrder::LowFirst);
 
-    // count lowest-first bits (0 to 32) as an unsigned value.
+    // count bits (0 to 32) as an unsigned value.
     uint32_t ReadBits(int count) {
         if (count <= 0)
             return 0;
@@ -61,29 +70,44 @@ public:
     uint64_t BitsLeft() const { return Position < BitSize ? BitSize - Position : 0; }
     // True once any read went past the last byte.
     bool Overrun() const { return OverrunFlag; }
+    TBitOrder Order() const { return BitOrder; }
 
 private:
     // count (1 to 32) bits from Position: one 8-byte load where 8 bytes are
-    // left from its byte, else byte by byte with zeros past the end.
+    // left from its byte, else byte by byte with zeros past the end. The order
+    // is fixed for the reader's life, so the branch always goes the same way.
     uint32_t Gather(int count) const {
         const uint64_t first = Position / 8;
-        const uint64_t mask = (uint64_t{1} << count) - 1;
-        if (first + 8 <= Size) {
-            uint64_t window;
-            std::memcpy(&window, Data + first, sizeof window);
+        if (first + 8 > Size) [[unlikely]]
+            return GatherNearEnd(count);
+        uint64_t window;
+        std::memcpy(&window, Data + first, sizeof window);
+        if (BitOrder == TBitOrder::LowFirst) [[likely]] {
             if constexpr (std::endian::native == std::endian::big)
                 window = __builtin_bswap64(window);
-            return static_cast<uint32_t>((window >> (Position % 8)) & mask);
+            return LowFirstBits(window, count);
         }
-        return static_cast<uint32_t>(GatherNearEnd(count) & mask);
+        if constexpr (std::endian::native == std::endian::little)
+            window = __builtin_bswap64(window);
+        return HighFirstBits(window, count);
     }
-    uint64_t GatherNearEnd(int count) const;
+    // The count bits at Position % 8 of the 8 bytes from Position's byte, seen
+    // as one little-endian (low first) or big-endian (high first) integer.
+    uint32_t LowFirstBits(uint64_t window, int count) const {
+        const uint64_t mask = (uint64_t{1} << count) - 1;
+        return static_cast<uint32_t>((window >> (Position % 8)) & mask);
+    }
+    uint32_t HighFirstBits(uint64_t window, int count) const {
+        return static_cast<uint32_t>((window << (Position % 8)) >> (64 - count));
+    }
+    uint32_t GatherNearEnd(int count) const;
 
     const uint8_t* Data;
     size_t Size;
     uint64_t BitSize;
     uint64_t Position;
     bool OverrunFlag = false;
+    TBitOrder BitOrder;
 };
 
 } // namespace orvalin

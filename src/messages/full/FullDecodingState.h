@@ -3,6 +3,7 @@
 // descriptions received so far and the facts of the current server that later
 // messages depend on. One object per reading; a serverinfo starts a new server.
 
+#include "messages/full/BitReader.h"
 #include "messages/full/DeltaDescription.h"
 
 #include <cstdint>
@@ -47,6 +48,19 @@ public:
     // Bits of the weapon index in clientdata: 6 from protocol 47 on, else 5
     // (unless a recording proved to use 6).
     int WeaponIndexBits() const { return Protocol >= 47 || WideWeaponIndex ? 6 : 5; }
+
+    // The bit order of bit-packed bodies: highest bit first up to protocol 43.
+    TBitOrder BitOrder() const {
+        return Protocol <= 43 ? TBitOrder::HighFirst : TBitOrder::LowFirst;
+    }
+    // The same for the fields of a delta description, which take the highest
+    // bit first at protocol 43 only.
+    TBitOrder DescriptionBitOrder() const {
+        return Protocol == 43 ? TBitOrder::HighFirst : TBitOrder::LowFirst;
+    }
+    // An entity of a deltapacketentities has one more bit after its custom
+    // flag up to protocol 43.
+    bool EntityFlagAfterCustom() const { return Protocol <= 43; }
 
     // The descriptions and facts of this moment, for a body decoded later.
     TDeltaSnapshot Snapshot() const;

@@ -27,7 +27,7 @@ constexpr uint32_t kBaselineEnd = 0xFFFF;
 
 void THLDemoFullDeltaDescription::ReadFull(TFullReadContext& context) {
     DeltaName = THLDemoReader::ReadString(context.Stream);
-    TBitPart part(context);
+    TBitPart part(context, context.State.DescriptionBitOrder());
     TDeltaDescription description = ReadDeltaDescriptionFields(part.Reader(), DeltaName);
     part.Finish();
     if (context.CannotPlace)
@@ -85,9 +85,10 @@ void ReadOrSkipDelta(TBitReader& bits, const TDeltaDescriptionPtr& description, 
 }
 
 // The records of an entity list, each kept in out unless it is null; false
-// when a record has no description.
+// when a record has no description. flagAfterCustom: a delta record has one
+// more bit (of unknown meaning) after its custom flag.
 bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool delta,
-                       std::vector<TPacketEntity>* out) {
+                       bool flagAfterCustom, std::vector<TPacketEntity>* out) {
     const TEntityDescriptions descriptions(snapshot);
     uint32_t number = 0;
     for (;;) {
@@ -112,6 +113,8 @@ bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool de
         header.Number = static_cast<uint16_t>(number);
         if (!header.Remove) {
             header.Custom = bits.ReadBit();
+            if (delta && flagAfterCustom)
+                bits.ReadBit();
             if (snapshot.InstancedBaselineCount > 0) {
                 header.HasInstancedBaseline = bits.ReadBit();
                 if (header.HasInstancedBaseline)
@@ -267,7 +270,7 @@ bool THLDemoServerMessage_15::ReadBody(TFullReadContext& context, int weaponInde
     TDeltaSnapshot snapshot = context.State.Snapshot();
     snapshot.WeaponIndexBits = static_cast<uint8_t>(weaponIndexBits);
     const size_t start = static_cast<size_t>(context.Stream.Position());
-    TBitReader bits(context.Block, context.BlockSize, start);
+    TBitReader bits(context.Block, context.BlockSize, start, context.State.BitOrder());
     HasDeltaSequence = bits.ReadBit();
     if (HasDeltaSequence)
         DeltaSequence = static_cast<uint8_t>(bits.ReadBits(8));
@@ -275,7 +278,7 @@ bool THLDemoServerMessage_15::ReadBody(TFullReadContext& context, int weaponInde
         bits.AlignedBytePosition() > context.BlockSize)
         return false;
     const size_t end = bits.AlignedBytePosition();
-    Kept = {TKeptBits(context.Block + start, end - start), std::move(snapshot)};
+    Kept = {TKeptBits(context.Block + start, end - start, bits.Order()), std::move(snapshot)};
     context.Stream.Seek(static_cast<int64_t>(end), TSeekOrigin::Beginning);
     return true;
 }
@@ -388,19 +391,21 @@ void TPacketEntity::Visit(TFieldVisitor& visitor) const {
     visitor.EndObject();
 }
 
-bool TPacketEntityList::Read(TBitPart& part, TDeltaSnapshot snapshot, bool delta) {
-    if (!ReadEntityRecords(part.Reader(), snapshot, delta, nullptr))
+bool TPacketEntityList::Read(TBitPart& part, TDeltaSnapshot snapshot, bool delta,
+                             bool flagAfterCustom) {
+    if (!ReadEntityRecords(part.Reader(), snapshot, delta, flagAfterCustom, nullptr))
         return false;
     part.Finish();
     Kept = {part.Keep(), std::move(snapshot)};
     Delta = delta;
+    FlagAfterCustom = flagAfterCustom;
     return true;
 }
 
 std::vector<TPacketEntity> TPacketEntityList::Decode() const {
     std::vector<TPacketEntity> entities;
     TBitReader bits = Kept.Bits.Reader();
-    ReadEntityRecords(bits, Kept.Snapshot, Delta, &entities);
+    ReadEntityRecords(bits, Kept.Snapshot, Delta, FlagAfterCustom, &entities);
     return entities;
 }
 
@@ -414,7 +419,7 @@ void TPacketEntityList::Visit(TFieldVisitor& visitor) const {
 void THLDemoServerMessage_40::ReadFull(TFullReadContext& context) {
     EntityCount = THLDemoReader::ReadWord(context.Stream);
     TBitPart part(context);
-    if (!List.Read(part, context.State.Snapshot(), false))
+    if (!List.Read(part, context.State.Snapshot(), false, false))
         context.CannotPlace = true;
 }
 
@@ -427,7 +432,8 @@ void THLDemoServerMessage_41::ReadFull(TFullReadContext& context) {
     EntityCount = THLDemoReader::ReadWord(context.Stream);
     DeltaSequence = THLDemoReader::ReadByte(context.Stream);
     TBitPart part(context);
-    if (!List.Read(part, context.State.Snapshot(), true))
+    if (!List.Read(part, context.State.Snapshot(), true,
+                   context.State.EntityFlagAfterCustom()))
         context.CannotPlace = true;
 }
 

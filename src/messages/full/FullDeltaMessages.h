@@ -136,9 +136,10 @@ struct TPacketEntity : TPacketEntityHeader {
 // as it came (the bulk of a recording made through HLTV).
 class TPacketEntityList {
 public:
-    // Reads the list (delta: in the record form of deltapacketentities) and
-    // keeps its body; false when a record has no description.
-    bool Read(TBitPart& part, TDeltaSnapshot snapshot, bool delta);
+    // Reads the list (delta: in the record form of deltapacketentities, with
+    // one more bit after the custom flag when flagAfterCustom) and keeps its
+    // body; false when a record has no description.
+    bool Read(TBitPart& part, TDeltaSnapshot snapshot, bool delta, bool flagAfterCustom);
     // The records, decoded from the kept body.
     std::vector<TPacketEntity> Decode() const;
     void Visit(TFieldVisitor& visitor) const;
@@ -146,6 +147,7 @@ public:
 private:
     TKeptDeltaBody Kept;
     bool Delta = false;
+    bool FlagAfterCustom = false;
 };
 
 // id 40, packetentities: a full update of the visible entities.

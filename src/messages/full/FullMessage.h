@@ -35,13 +35,16 @@ struct TFullReadContext {
     }
 };
 
-// A bit-packed body: a bit reader from the stream's position; Finish moves
-// the stream to the next byte boundary after the last bit read.
+// A bit-packed body: a bit reader from the stream's position, in the bit order
+// of the recording's protocol unless told otherwise; Finish moves the stream to
+// the next byte boundary after the last bit read.
 class TBitPart {
 public:
     explicit TBitPart(TFullReadContext& context)
+        : TBitPart(context, context.State.BitOrder()) {}
+    TBitPart(TFullReadContext& context, TBitOrder order)
         : Context(context), Start(static_cast<size_t>(context.Stream.Position())),
-          Bits(context.Block, context.BlockSize, Start) {}
+          Bits(context.Block, context.BlockSize, Start, order) {}
 
     TBitReader& Reader() { return Bits; }
 
@@ -59,7 +62,8 @@ public:
     // A copy of the body's bytes read so far, to decode it again later.
     TKeptBits Keep() const {
         const size_t end = std::min(Bits.AlignedBytePosition(), Context.BlockSize);
-        return end > Start ? TKeptBits(Context.Block + Start, end - Start) : TKeptBits();
+        return end > Start ? TKeptBits(Context.Block + Start, end - Start, Bits.Order())
+                           : TKeptBits();
     }
 
 private:

@@ -9,7 +9,7 @@
 
 namespace orvalin {
 
-TKeptBits::TKeptBits(const uint8_t* data, size_t size) {
+TKeptBits::TKeptBits(const uint8_t* data, size_t size, TBitOrder order) : Order(order) {
     if (size == 0)
         return;
     if (size > std::numeric_limits<uint32_t>::max())
@@ -20,13 +20,15 @@ TKeptBits::TKeptBits(const uint8_t* data, size_t size) {
 }
 
 TKeptBits::TKeptBits(TKeptBits&& other) noexcept
-    : Data(std::exchange(other.Data, nullptr)), Size(std::exchange(other.Size, 0)) {}
+    : Data(std::exchange(other.Data, nullptr)), Size(std::exchange(other.Size, 0)),
+      Order(other.Order) {}
 
 TKeptBits& TKeptBits::operator=(TKeptBits&& other) noexcept {
     if (this != &other) {
         Release();
         Data = std::exchange(other.Data, nullptr);
         Size = std::exchange(other.Size, 0);
+        Order = other.Order;
     }
     return *this;
 }

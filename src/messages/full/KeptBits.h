@@ -13,8 +13,8 @@ namespace orvalin {
 class TKeptBits {
 public:
     TKeptBits() = default;
-    // A copy of size bytes.
-    TKeptBits(const uint8_t* data, size_t size);
+    // A copy of size bytes, read later in order.
+    TKeptBits(const uint8_t* data, size_t size, TBitOrder order = TBitOrder::LowFirst);
     TKeptBits(TKeptBits&& other) noexcept;
     TKeptBits& operator=(TKeptBits&& other) noexcept;
     TKeptBits(const TKeptBits&) = delete;
@@ -22,13 +22,14 @@ public:
     ~TKeptBits();
 
     // A reader from the first kept bit.
-    TBitReader Reader() const { return TBitReader(Data, Size); }
+    TBitReader Reader() const { return TBitReader(Data, Size, 0, Order); }
 
 private:
     void Release() noexcept;
 
     uint8_t* Data = nullptr;
     uint32_t Size = 0;
+    TBitOrder Order = TBitOrder::LowFirst;
 };
 
 } // namespace orvalin

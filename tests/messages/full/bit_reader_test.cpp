@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace orvalin {
@@ -40,6 +42,54 @@ TEST(FullBitReader, ReadsThirtyTwoBitsAtEveryBitOffset) {
         EXPECT_EQ(bits.ReadBits(3), 0x5u) << "offset " << offset;
         EXPECT_FALSE(bits.Overrun());
     }
+}
+
+TEST(FullBitReader, HighFirstTakesBitSevenFirstAndAssemblesValuesMostSignificantFirst) {
+    // 0xB5 0x6C = 1011 0101 0110 1100: 1, then 0110 1010 1101 = 0x6AD across the
+    // byte boundary, then 100.
+    const std::vector<uint8_t> bytes = {0xB5, 0x6C};
+    TBitReader bits(bytes.data(), bytes.size(), 0, TBitOrder::HighFirst);
+    EXPECT_TRUE(bits.ReadBit());
+    EXPECT_EQ(bits.ReadBits(12), 0x6ADu);
+    EXPECT_EQ(bits.ReadBits(3), 0b100u);
+    EXPECT_EQ(bits.BitPosition(), 16u);
+    EXPECT_FALSE(bits.Overrun());
+}
+
+TEST(FullBitReader, BothOrdersReadWhatTheirWriterWroteAtEveryOffsetAndNearTheEnd) {
+    using TOrder = TBits::TOrder;
+    for (const auto& [writerOrder, readerOrder] :
+         {std::pair{TOrder::LowFirst, TBitOrder::LowFirst},
+          std::pair{TOrder::HighFirst, TBitOrder::HighFirst}}) {
+        // Padding after the values puts them far from the end (one 8-byte
+        // load) or right at it (byte by byte).
+        for (const int padding : {0, 64}) {
+            for (int offset = 0; offset < 8; ++offset) {
+                TBits writer(writerOrder);
+                writer.Bits(0, offset).Bits(0xDEADBEEF, 32).Bits(0x5, 3).Bit(true).Bits(0xAB, 9);
+                writer.Bits(0, padding);
+                const std::vector<uint8_t> bytes = writer.Bytes();
+                TBitReader bits(bytes.data(), bytes.size(), 0, readerOrder);
+                bits.SkipBits(static_cast<uint64_t>(offset));
+                const std::string where = "offset " + std::to_string(offset) + ", padding " +
+                                          std::to_string(padding);
+                EXPECT_EQ(bits.PeekBits(32), 0xDEADBEEFu) << where;
+                EXPECT_EQ(bits.ReadBits(32), 0xDEADBEEFu) << where;
+                EXPECT_EQ(bits.ReadBits(3), 0x5u) << where;
+                EXPECT_EQ(bits.ReadSignedBits(10), -0xAB) << where;
+                EXPECT_FALSE(bits.Overrun()) << where;
+            }
+        }
+    }
+}
+
+TEST(FullBitReader, HighFirstReadsPastTheEndAsZeros) {
+    const std::vector<uint8_t> bytes = {0xF0};
+    TBitReader bits(bytes.data(), bytes.size(), 0, TBitOrder::HighFirst);
+    EXPECT_EQ(bits.ReadBits(2), 0b11u);
+    EXPECT_EQ(bits.ReadBits(10), 0b1100000000u);
+    EXPECT_TRUE(bits.Overrun());
+    EXPECT_EQ(bits.ReadBits(32), 0u);
 }
 
 TEST(FullBitReader, StartsAtTheGivenByteAndZeroWidthReadsNothing) {

@@ -123,18 +123,28 @@ INSTANTIATE_TEST_SUITE_P(FullSound, FullSound,
 
 // ---- entities
 
-TEST(FullEntities, DeltaPacketEntitiesRemoveAndChange) {
-    TFullDecodingState state;
+// Protocol 43 and below pack bits highest first and give a delta entity one
+// more bit after its custom flag; the same list at 48 has neither.
+class FullEntitiesByProtocol : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(FullEntitiesByProtocol, DeltaPacketEntitiesRemoveAndChange) {
+    const uint32_t protocol = GetParam();
+    const bool old = protocol <= 43;
+    TFullDecodingState state(protocol);
     AddTables(state);
     state.MaxClients = 1;
-    TBits bits;
+    TBits bits(old ? TBits::TOrder::HighFirst : TBits::TOrder::LowFirst);
     bits.Bit(true).Bit(true).Bits(5, 11);   // remove entity 5 (absolute number), no delta
     bits.Bit(false).Bit(false).Bits(2, 6);  // entity 7 (step 2), not removed
     bits.Bit(false);                        // not custom
+    if (old)
+        bits.Bit(true);                     // the extra bit
     WriteDeltaMask(bits, {0});
     bits.Bits(321, 10);                     // modelindex, entity table
     bits.Bit(false).Bit(true).Bits(1, 11);  // entity 1: the player table
     bits.Bit(false);
+    if (old)
+        bits.Bit(false);
     WriteDeltaMask(bits, {0});
     bits.Bits(77, 8);
     bits.Bits(0, 16);                       // end of the list
@@ -154,6 +164,9 @@ TEST(FullEntities, DeltaPacketEntitiesRemoveAndChange) {
     EXPECT_EQ(message.Entities()[2].Number, 1);
     EXPECT_EQ(message.Entities()[2].State.Find("frame")->Int, 77);
 }
+
+INSTANTIATE_TEST_SUITE_P(FullEntities, FullEntitiesByProtocol, ::testing::Values(48u, 43u),
+                         [](const auto& info) { return "Protocol" + std::to_string(info.param); });
 
 TEST(FullEntities, PacketEntitiesNumberFormsAndTables) {
     TFullDecodingState state;
@@ -383,20 +396,22 @@ TEST(FullDeltaDescriptionMessage, KeepsTheDescriptionForLaterMessages) {
 
 // ---- pings and resources
 
-TEST(FullBitMessages, PingsUntilTheEndBit) {
-    TBits bits;
-    bits.Bit(true).Bits(3, 5).Bits(120, 12).Bits(2, 7);
-    bits.Bit(true).Bits(31, 5).Bits(4095, 12).Bits(127, 7);
-    bits.Bit(false);
-    TFullDecodingState state;
-    TDecoded decoded = Decode(Block(17, bits), state);
-    ASSERT_FALSE(decoded.CannotPlace);
-    EXPECT_EQ(decoded.End, decoded.Size);
-    auto& pings = decoded.As<THLDemoServerMessage_17>();
-    ASSERT_EQ(pings.Pings.size(), 2u);
-    EXPECT_EQ(pings.Pings[1].Slot, 31);
-    EXPECT_EQ(pings.Pings[1].Ping, 4095);
-    EXPECT_EQ(pings.Pings[1].Loss, 127);
+TEST(FullBitMessages, PingsUntilTheEndBitInTheBitOrderOfTheProtocol) {
+    for (const uint32_t protocol : {48u, 43u}) {
+        TBits bits(protocol <= 43 ? TBits::TOrder::HighFirst : TBits::TOrder::LowFirst);
+        bits.Bit(true).Bits(3, 5).Bits(120, 12).Bits(2, 7);
+        bits.Bit(true).Bits(30, 5).Bits(1234, 12).Bits(100, 7);
+        bits.Bit(false);
+        TFullDecodingState state(protocol);
+        TDecoded decoded = Decode(Block(17, bits), state);
+        ASSERT_FALSE(decoded.CannotPlace) << protocol;
+        EXPECT_EQ(decoded.End, decoded.Size) << protocol;
+        auto& pings = decoded.As<THLDemoServerMessage_17>();
+        ASSERT_EQ(pings.Pings.size(), 2u) << protocol;
+        EXPECT_EQ(pings.Pings[1].Slot, 30) << protocol;
+        EXPECT_EQ(pings.Pings[1].Ping, 1234) << protocol;
+        EXPECT_EQ(pings.Pings[1].Loss, 100) << protocol;
+    }
 }
 
 TEST(FullBitMessages, ResourceListWithHashReservedDataAndConsistencyList) {
