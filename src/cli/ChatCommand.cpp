@@ -4,7 +4,7 @@
 
 #include "app/ChatExport.h"
 #include "cli/Command.h"
-#include "app/DemoReading.h"
+#include "cli/DemoOfCommand.h"
 #include "cli/DecodingFlags.h"
 #include "cli/OutputBuffer.h"
 
@@ -23,15 +23,10 @@ int RunChat(const TChatOptions& options) {
     TDetailsViewModel model;
     TDemoDetailsPresenter presenter(model, TReadMode::Inline);
     presenter.Decoding = options.Decoding.Mode();
-    try {
-        ReadSelectedDemo(presenter, DemoRowOfFile(options.File));
-    } catch (const EDemoOpenError& e) {
-        PrintError(e.what());
+    if (!ReadDemoOfCommand(presenter, options.File))
         return ExitFailure;
-    }
     // The lines read before a failure are printed all the same, as the window keeps them.
-    if (presenter.DemoFile() && !presenter.DemoFile()->FailureText.empty())
-        PrintError(options.File + ": reading ended early: " + presenter.DemoFile()->FailureText);
+    ReportEarlyEnd(presenter, options.File);
 
     TOutputBuffer out(stdout);
     out.Line() += ChatText(presenter.ChatLines());

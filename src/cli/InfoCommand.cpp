@@ -5,6 +5,7 @@
 #include "cli/Command.h"
 #include "app/DemoReading.h"
 #include "cli/DecodingFlags.h"
+#include "cli/DemoOfCommand.h"
 #include "cli/JsonValue.h"
 #include "cli/JsonWriter.h"
 #include "cli/MatchReport.h"
@@ -271,17 +272,10 @@ int RunInfo(const TInfoOptions& options) {
     presenter.NotCompleteDemoRead = options.Partial;
     presenter.Decoding = options.Decoding.Mode();
     const std::optional<TDemoFileStamp> stamp = ReadDemoFileStamp(options.File);
-    try {
-        ReadSelectedDemo(presenter, DemoRowOfFile(options.File));
-    } catch (const EDemoOpenError& e) {
-        PrintError(e.what());
+    if (!ReadDemoOfCommand(presenter, options.File))
         return ExitFailure;
-    }
     RememberReading(presenter, options.File, stamp);
-    // The views show no reader failure (the read just ends); say it here as
-    // `events` does.
-    if (presenter.DemoFile() && !presenter.DemoFile()->FailureText.empty())
-        PrintError(options.File + ": reading ended early: " + presenter.DemoFile()->FailureText);
+    ReportEarlyEnd(presenter, options.File);
     TInfoResult info{model, model.Messages, {}};
     // As a user who picks "All" once the read has ended.
     presenter.cbGmsgListChange(0);

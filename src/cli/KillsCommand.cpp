@@ -2,7 +2,7 @@
 // a table or as one JSON object per line.
 
 #include "cli/Command.h"
-#include "app/DemoReading.h"
+#include "cli/DemoOfCommand.h"
 #include "cli/DecodingFlags.h"
 #include "cli/JsonWriter.h"
 #include "cli/MatchReport.h"
@@ -24,15 +24,10 @@ int RunKills(const TKillsOptions& options) {
     TDetailsViewModel model;
     TDemoDetailsPresenter presenter(model, TReadMode::Inline);
     presenter.Decoding = options.Decoding.Mode();
-    try {
-        ReadSelectedDemo(presenter, DemoRowOfFile(options.File));
-    } catch (const EDemoOpenError& e) {
-        PrintError(e.what());
+    if (!ReadDemoOfCommand(presenter, options.File))
         return ExitFailure;
-    }
     // The kills read before a failure are printed all the same.
-    if (presenter.DemoFile() && !presenter.DemoFile()->FailureText.empty())
-        PrintError(options.File + ": reading ended early: " + presenter.DemoFile()->FailureText);
+    ReportEarlyEnd(presenter, options.File);
 
     const TMatch& match = model.Match;
     TOutputBuffer out(stdout);
