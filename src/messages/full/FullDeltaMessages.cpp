@@ -92,40 +92,43 @@ bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool de
     const TEntityDescriptions descriptions(snapshot);
     uint32_t number = 0;
     for (;;) {
-        if (bits.PeekBits(kEntityListEndBits) == 0) {
-            bits.ReadBits(kEntityListEndBits);
+        // A header takes 22 bits at most: one gather serves it and the end test.
+        TBitRun run(bits);
+        if (run.Peek(kEntityListEndBits) == 0) {
+            bits.SkipBits(kEntityListEndBits);
             return true;
         }
         TPacketEntityHeader header;
         if (delta) {
-            header.Remove = bits.ReadBit();
-            if (bits.ReadBit())
-                number = bits.ReadBits(11);
+            header.Remove = run.TakeBit();
+            if (run.TakeBit())
+                number = run.Take(11);
             else
-                number += bits.ReadBits(6);
-        } else if (bits.ReadBit()) {
+                number += run.Take(6);
+        } else if (run.TakeBit()) {
             number += 1;
-        } else if (bits.ReadBit()) {
-            number = bits.ReadBits(11);
+        } else if (run.TakeBit()) {
+            number = run.Take(11);
         } else {
-            number += bits.ReadBits(6);
+            number += run.Take(6);
         }
         header.Number = static_cast<uint16_t>(number);
         if (!header.Remove) {
-            header.Custom = bits.ReadBit();
+            header.Custom = run.TakeBit();
             if (delta && flagAfterCustom)
-                bits.ReadBit();
+                run.TakeBit();
             if (snapshot.InstancedBaselineCount > 0) {
-                header.HasInstancedBaseline = bits.ReadBit();
+                header.HasInstancedBaseline = run.TakeBit();
                 if (header.HasInstancedBaseline)
-                    header.InstancedBaseline = static_cast<uint8_t>(bits.ReadBits(6));
+                    header.InstancedBaseline = static_cast<uint8_t>(run.Take(6));
             }
             if (!delta && !header.HasInstancedBaseline) {
-                header.HasOffset = bits.ReadBit();
+                header.HasOffset = run.TakeBit();
                 if (header.HasOffset)
-                    header.Offset = static_cast<uint8_t>(bits.ReadBits(6));
+                    header.Offset = static_cast<uint8_t>(run.Take(6));
             }
         }
+        bits.SkipBits(static_cast<uint64_t>(run.Used()));
         TDelta* state = nullptr;
         if (out) {
             TPacketEntity& entity = out->emplace_back();
