@@ -18,6 +18,8 @@ constexpr const char* kCustomDescription = "custom_entity_state_t";
 
 // 16 zero bits end an entity list; a record never starts with them.
 constexpr int kEntityListEndBits = 16;
+// A delta starts with the number of its mask bytes in 3 bits.
+constexpr int kDeltaMaskCountBits = 3;
 // 16 one bits end the baselines of a spawnbaseline.
 constexpr uint32_t kBaselineEnd = 0xFFFF;
 
@@ -92,7 +94,8 @@ bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool de
     const TEntityDescriptions descriptions(snapshot);
     uint32_t number = 0;
     for (;;) {
-        // A header takes 22 bits at most: one gather serves it and the end test.
+        // A header takes 22 bits at most: one gather serves it, the end test and
+        // an empty delta's mask length.
         TBitRun run(bits);
         if (run.Peek(kEntityListEndBits) == 0) {
             bits.SkipBits(kEntityListEndBits);
@@ -140,6 +143,11 @@ bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool de
         const TDeltaDescriptionPtr& description = descriptions.For(header.Number, header.Custom);
         if (!description)
             return false;
+        if (!out && run.Peek(kDeltaMaskCountBits) == 0) {
+            // Most records of a proxy's list send no field: only a zero mask length.
+            bits.SkipBits(kDeltaMaskCountBits);
+            continue;
+        }
         ReadOrSkipDelta(bits, description, snapshot.Time, state);
     }
 }
