@@ -37,6 +37,12 @@ struct TLibraryDemo {
     std::string EndReason;
 };
 
+// The first demos of a search, by path, and how many demos match in all.
+struct TLibraryMatches {
+    std::vector<TLibraryDemo> Demos;
+    uint64_t Total = 0;
+};
+
 class TDatabase;
 
 class TLibrary {
@@ -72,6 +78,9 @@ public:
     std::vector<TLibraryDemo> EntriesOfFolder(const std::string& folder);
     // The demos that match every term, ordered by path.
     std::vector<TLibraryDemo> Search(const TLibraryQuery& query);
+    // The first limit of those demos by path, and how many there are: a
+    // search that matches most of the library reads only the rows it shows.
+    TLibraryMatches Search(const TLibraryQuery& query, size_t limit);
     uint64_t DemoCount();
 
     // The library folders, in the order they were added.

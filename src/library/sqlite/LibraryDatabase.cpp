@@ -13,6 +13,10 @@ namespace {
 constexpr int kSchemaVersion = 2;
 // How long a write waits while another program writes.
 constexpr int kBusyWaitMs = 15000;
+// Pages read in place from the file's mapping rather than copied into the
+// connection's cache: a search reads megabytes of word lists, in a process
+// (orvalin-cli) whose cache starts empty each time.
+constexpr int64_t kMappedBytes = int64_t{1} << 30;
 
 // What the readings found; made anew when the schema changes (the folders are kept).
 constexpr const char* kEntriesSchema = R"sql(
@@ -63,6 +67,7 @@ bool HasTable(SQLite::Database& db, const char* name) {
 void PrepareSchema(SQLite::Database& db) {
     db.exec("PRAGMA journal_mode = WAL");
     db.exec("PRAGMA synchronous = NORMAL");
+    db.exec("PRAGMA mmap_size = " + std::to_string(kMappedBytes));
     // A library in use is only read here: a search need not wait for a program that writes.
     if (db.execAndGet("PRAGMA user_version").getInt() == kSchemaVersion && HasTable(db, "demos"))
         return;
