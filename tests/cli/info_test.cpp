@@ -2,6 +2,7 @@
 // bundled sample and small builder fixtures.
 
 #include "CliJson.h"
+#include "SampleFolder.h"
 
 #include "demobuilder/DemoBuilder.h"
 
@@ -179,22 +180,7 @@ TEST(InfoOnRecording, PartialReadStopsEarlier) {
     EXPECT_EQ(partial["server"]["hltv"], "No"); // the read ended normally
 }
 
-class InfoOnSample : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        Folder = new TTempFolder();
-        const TRunResult made = clitest::Run(ORVALIN_SAMPLE, {Folder->File("sample")});
-        ASSERT_EQ(made.ExitCode, 0) << made.Err;
-    }
-    static void TearDownTestSuite() {
-        delete Folder;
-        Folder = nullptr;
-    }
-    static std::string Demo(const std::string& name) { return Folder->File("sample/" + name); }
-    static TTempFolder* Folder;
-};
-
-TTempFolder* InfoOnSample::Folder = nullptr;
+using InfoOnSample = TSampleFolderTest;
 
 TEST_F(InfoOnSample, CounterStrikeMatchFillsEveryView) {
     const json info = Info(Demo("cstrike-de_dust2.dem"));

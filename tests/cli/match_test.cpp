@@ -2,6 +2,7 @@
 // "match" member, on the bundled sample and on the real recordings.
 
 #include "CliJson.h"
+#include "SampleFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,23 +20,10 @@ std::vector<json> KillLines(const TRunResult& run) {
     return kills;
 }
 
-class MatchOutput : public testing::Test {
+class MatchOutput : public TSampleFolderTest {
 protected:
-    static void SetUpTestSuite() {
-        Folder = new TTempFolder();
-        const TRunResult made = clitest::Run(ORVALIN_SAMPLE, {Folder->File("sample")});
-        ASSERT_EQ(made.ExitCode, 0) << made.Err;
-    }
-    static void TearDownTestSuite() {
-        delete Folder;
-        Folder = nullptr;
-    }
-    static std::string Sample() { return Folder->File("sample/cstrike-de_dust2.dem"); }
-
-    static TTempFolder* Folder;
+    static std::string Sample() { return Demo("cstrike-de_dust2.dem"); }
 };
-
-TTempFolder* MatchOutput::Folder = nullptr;
 
 TEST_F(MatchOutput, KillsListsEveryDeathMessageWithItsRound) {
     const TRunResult run = RunCli({"kills", "--json", Sample()});
@@ -105,11 +93,11 @@ TEST_F(MatchOutput, InfoShowsTheMatchViewAndMember) {
 
 TEST_F(MatchOutput, AGameWithoutRoundsListsItsKillsOutsideRounds) {
     const TRunResult run =
-        RunCli({"info", "--json", "--full", Folder->File("sample/valve-crossfire.dem")});
+        RunCli({"info", "--json", "--full", Demo("valve-crossfire.dem")});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     const json match = json::parse(run.Out)["match"];
     EXPECT_TRUE(match["rounds"].empty());
-    const TRunResult text = RunCli({"info", "--full", Folder->File("sample/valve-crossfire.dem")});
+    const TRunResult text = RunCli({"info", "--full", Demo("valve-crossfire.dem")});
     EXPECT_EQ(text.Out.find("  Rounds\n"), std::string::npos);
     EXPECT_NE(text.Out.find("\nMatch\n  Teams\n"), std::string::npos);
 }

@@ -2,6 +2,7 @@
 // content the views show is in them and decodes as written.
 
 #include "CliJson.h"
+#include "SampleFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +12,10 @@
 namespace orvalin::clitest {
 namespace {
 
-class SampleDemos : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        Folder = new TTempFolder();
-        const TRunResult made = clitest::Run(ORVALIN_SAMPLE, {Folder->File("sample")});
-        ASSERT_EQ(made.ExitCode, 0) << made.Err;
-    }
-    static void TearDownTestSuite() {
-        delete Folder;
-        Folder = nullptr;
-    }
-    static std::string Demo(const std::string& name) { return Folder->File("sample/" + name); }
-
-    static TTempFolder* Folder;
-};
-
-TTempFolder* SampleDemos::Folder = nullptr;
+using SampleDemos = TSampleFolderTest;
 
 TEST_F(SampleDemos, AreListedInTheFolder) {
-    const TRunResult run = RunCli({"ls", "--json", Folder->File("sample")});
+    const TRunResult run = RunCli({"ls", "--json", SampleFolder()});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     std::vector<std::string> names;
     for (const json& row : json::parse(run.Out))

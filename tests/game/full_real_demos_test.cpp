@@ -3,7 +3,7 @@
 // undecodable id is reported the same way by full decoding.
 
 #include "demo/DemoFile.h"
-#include "demo/FieldVisitor.h"
+#include "FieldDigest.h"
 #include "game/MessageDecoding.h"
 
 #include <gtest/gtest.h>
@@ -19,41 +19,6 @@ namespace orvalin {
 namespace {
 
 const std::string kDemos = ORVALIN_SHARED_DEMOS;
-
-// Every field of a message on one line.
-class TDigest : public TFieldVisitor {
-public:
-    std::ostringstream Out;
-    void Int(std::string_view key, int64_t value) override { Out << key << '=' << value << ' '; }
-    void UInt(std::string_view key, uint64_t value) override { Out << key << '=' << value << ' '; }
-    void Float(std::string_view key, float value) override { Out << key << '=' << value << ' '; }
-    void Text(std::string_view key, std::string_view bytes) override { Out << key << "='" << bytes << "' "; }
-    void Bytes(std::string_view key, std::string_view bytes) override {
-        Out << key << "#'" << bytes << "' ";
-    }
-    void Floats(std::string_view key, const float* values, size_t count) override {
-        Out << key << '[';
-        for (size_t i = 0; i < count; ++i)
-            Out << values[i] << ',';
-        Out << "] ";
-    }
-    void Ints(std::string_view key, const int64_t* values, size_t count) override {
-        Out << key << '[';
-        for (size_t i = 0; i < count; ++i)
-            Out << values[i] << ',';
-        Out << "] ";
-    }
-    void Texts(std::string_view key, const std::string* values, size_t count) override {
-        Out << key << '[';
-        for (size_t i = 0; i < count; ++i)
-            Out << '\'' << values[i] << "',";
-        Out << "] ";
-    }
-    void Bool(std::string_view key, bool value) override { Out << key << '=' << value << ' '; }
-    void Null(std::string_view key) override { Out << key << "=null "; }
-    void BeginObject(std::string_view key) override { Out << key << "={ "; }
-    void EndObject() override { Out << "} "; }
-};
 
 struct TMessageRecord {
     uint32_t Offset = 0;
@@ -72,7 +37,7 @@ struct TReading {
 };
 
 TMessageRecord Record(const THLDemoServerMessage& message) {
-    TDigest digest;
+    test::TFieldDigest digest(test::TFieldDigest::TBytes::Content);
     message.VisitFields(digest);
     return {message.Offset, message.Id, message.Kind(), message.Name, digest.Out.str()};
 }

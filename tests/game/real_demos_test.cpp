@@ -1,7 +1,7 @@
 // Real recordings read through the message decoding: engine messages, user
 // messages by the unit that knows them, and both reading modes agreeing.
 #include "demo/DemoFile.h"
-#include "demo/FieldVisitor.h"
+#include "FieldDigest.h"
 #include "game/CstrikeMessages.h"
 #include "game/MessageDecoding.h"
 #include "game/ServerEmulation.h"
@@ -21,43 +21,8 @@ namespace {
 
 const std::string kDemos = ORVALIN_SHARED_DEMOS;
 
-// Writes every field of a message into one line, so two readings can be compared.
-class TDigest : public TFieldVisitor {
-public:
-    std::ostringstream Out;
-    void Int(std::string_view key, int64_t value) override { Out << key << '=' << value << ' '; }
-    void UInt(std::string_view key, uint64_t value) override { Out << key << '=' << value << ' '; }
-    void Float(std::string_view key, float value) override { Out << key << '=' << value << ' '; }
-    void Text(std::string_view key, std::string_view bytes) override { Out << key << "='" << bytes << "' "; }
-    void Bytes(std::string_view key, std::string_view bytes) override {
-        Out << key << '#' << bytes.size() << ' ';
-    }
-    void Floats(std::string_view key, const float* values, size_t count) override {
-        Out << key << '[';
-        for (size_t i = 0; i < count; ++i)
-            Out << values[i] << ',';
-        Out << "] ";
-    }
-    void Ints(std::string_view key, const int64_t* values, size_t count) override {
-        Out << key << '[';
-        for (size_t i = 0; i < count; ++i)
-            Out << values[i] << ',';
-        Out << "] ";
-    }
-    void Texts(std::string_view key, const std::string* values, size_t count) override {
-        Out << key << '[';
-        for (size_t i = 0; i < count; ++i)
-            Out << '\'' << values[i] << "',";
-        Out << "] ";
-    }
-    void Bool(std::string_view key, bool value) override { Out << key << '=' << value << ' '; }
-    void Null(std::string_view key) override { Out << key << "=null "; }
-    void BeginObject(std::string_view key) override { Out << key << "={ "; }
-    void EndObject() override { Out << "} "; }
-};
-
 std::string Describe(const THLDemoServerMessage& message) {
-    TDigest digest;
+    test::TFieldDigest digest(test::TFieldDigest::TBytes::Size);
     digest.Out << message.Offset << ' ' << int(message.Id) << ' ' << message.Kind() << " '"
                << message.Name << "' ";
     message.VisitFields(digest);
