@@ -1,10 +1,11 @@
 // Searches over a small generated library: words that start few or many words
-// of the index, narrowed or not, in any letter case, and a search that lists
-// only its first demos.
+// of the index, narrowed or not, in any letter case, a search that lists only
+// its first demos, and a library of an earlier version opened.
 
 #include "LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -70,7 +71,8 @@ TEST_F(LibrarySearchTest, ALimitedSearchGivesTheFirstDemosByPathAndHowManyMatch)
     const TLibraryQuery query = ParseLibraryQuery("alpha");
     const std::vector<TLibraryDemo> all = Library.Search(query);
     ASSERT_EQ(all.size(), 40u);
-    for (const size_t limit : {size_t{0}, size_t{1}, size_t{7}, size_t{40}, size_t{100}}) {
+    // Few ids have their paths looked up, many are met in a walk of all paths: both orders agree.
+    for (const size_t limit : {size_t{0}, size_t{1}, size_t{7}, size_t{10}, size_t{39}, size_t{40}, size_t{100}}) {
         const TLibraryMatches first = Library.Search(query, limit);
         EXPECT_EQ(first.Total, 40u);
         ASSERT_EQ(first.Demos.size(), std::min<size_t>(limit, 40)) << limit;
@@ -93,6 +95,44 @@ TEST_F(LibrarySearchTest, ADemoWrittenAgainIsFoundByItsNewWordsOnly) {
                              [&](const TLibraryDemo& demo) { return demo.Path == renamed.Path; }));
     ASSERT_EQ(Library.Search(ParseLibraryQuery("bravo")).size(), 1u);
     EXPECT_EQ(Library.Search(ParseLibraryQuery("player:alpha"), 100).Total, 39u);
+}
+
+// Runs the statements on the library file, as an earlier version of the program left it.
+void RunOnFile(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST(LibraryUpgradeTest, ALibraryOfAnEarlierVersionKeepsItsFolders) {
+    struct TCase {
+        const char* Earlier;
+        uint64_t DemosKept; // version 2 had the same index, without its table of words
+    };
+    for (const TCase c : {TCase{"DROP TABLE index_words; PRAGMA user_version = 2;", kDemos},
+                          TCase{"PRAGMA user_version = 1;", 0}}) {
+        testsupport::TTempFolder temp{"library-upgrade"};
+        const std::string path = (temp.Path() / "library.sqlite").string();
+        {
+            TLibrary library(path);
+            std::vector<TDemoSummary> demos;
+            for (int i = 0; i < kDemos; ++i)
+                demos.push_back(GeneratedDemo(i));
+            library.Store(demos);
+            library.AddFolder("/demos/f1");
+            library.AddFolder("/demos/f0");
+        }
+        RunOnFile(path, c.Earlier);
+        TLibrary library(path);
+        EXPECT_EQ(library.Notice(), "") << c.Earlier;
+        EXPECT_EQ(library.Folders(), (std::vector<std::string>{"/demos/f1", "/demos/f0"})) << c.Earlier;
+        EXPECT_EQ(library.DemoCount(), c.DemosKept) << c.Earlier;
+        // The words of the kept index are looked up as those of a new library are.
+        EXPECT_EQ(library.Search(ParseLibraryQuery("alpha1")).size(), c.DemosKept ? 11u : 0u) << c.Earlier;
+        library.Store(GeneratedDemo(77));
+        EXPECT_EQ(library.Search(ParseLibraryQuery("alpha77")).size(), 1u) << c.Earlier;
+    }
 }
 
 } // namespace

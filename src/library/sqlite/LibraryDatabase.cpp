@@ -10,13 +10,15 @@ namespace orvalin {
 namespace {
 
 // 2: the chat's words beside the other words of each demo (1 indexed them per line).
-constexpr int kSchemaVersion = 2;
+// 3: the words of the index in a table of their own (index_words).
+constexpr int kSchemaVersion = 3;
 // How long a write waits while another program writes.
 constexpr int kBusyWaitMs = 15000;
-// Pages read in place from the file's mapping rather than copied into the
-// connection's cache: a search reads megabytes of word lists, in a process
-// (orvalin-cli) whose cache starts empty each time.
-constexpr int64_t kMappedBytes = int64_t{1} << 30;
+// The pages a connection keeps, in KiB: a search reads megabytes of word
+// lists, read again from the file by each search with the default 2 MiB. (A
+// mapping of the file instead costs orvalin-cli a page fault for every row it
+// reads, dearer than the read itself.)
+constexpr int kCacheKiB = 64 * 1024;
 
 // What the readings found; made anew when the schema changes (the folders are kept).
 constexpr const char* kEntriesSchema = R"sql(
@@ -46,11 +48,21 @@ CREATE VIRTUAL TABLE demo_words USING fts5(players, steamids, map, server, chat,
                                            tokenize='unicode61 remove_diacritics 2');
 )sql";
 
+// Every word the index has held (a word no demo has any more only costs a look in vain).
+constexpr const char* kIndexWordsSchema = "CREATE TABLE index_words(word TEXT PRIMARY KEY) WITHOUT ROWID";
+// A library of version 2 has its index: its words are taken from there.
+constexpr const char* kIndexWordsFromIndex = R"sql(
+CREATE VIRTUAL TABLE temp.demo_words_vocabulary USING fts5vocab(main, demo_words, 'row');
+INSERT INTO index_words(word) SELECT term FROM temp.demo_words_vocabulary;
+DROP TABLE temp.demo_words_vocabulary;
+)sql";
+
 // What the earlier schemas had beside the folders.
 constexpr const char* kDropEntries = R"sql(
 DROP TRIGGER IF EXISTS chat_added;
 DROP TRIGGER IF EXISTS chat_removed;
 DROP TABLE IF EXISTS chat_words;
+DROP TABLE IF EXISTS index_words;
 DROP TABLE IF EXISTS demo_words;
 DROP TABLE IF EXISTS chat;
 DROP TABLE IF EXISTS players;
@@ -67,7 +79,7 @@ bool HasTable(SQLite::Database& db, const char* name) {
 void PrepareSchema(SQLite::Database& db) {
     db.exec("PRAGMA journal_mode = WAL");
     db.exec("PRAGMA synchronous = NORMAL");
-    db.exec("PRAGMA mmap_size = " + std::to_string(kMappedBytes));
+    db.exec("PRAGMA cache_size = -" + std::to_string(kCacheKiB));
     // A library in use is only read here: a search need not wait for a program that writes.
     if (db.execAndGet("PRAGMA user_version").getInt() == kSchemaVersion && HasTable(db, "demos"))
         return;
@@ -77,10 +89,16 @@ void PrepareSchema(SQLite::Database& db) {
         return;
     if (version > kSchemaVersion || (version == 0 && HasTable(db, "demos")))
         throw ELibraryError("it was made by another version of the program");
-    // An earlier library: its entries are read again, its folders kept.
-    db.exec(kDropEntries);
-    db.exec(kEntriesSchema);
-    db.exec("CREATE TABLE IF NOT EXISTS folders(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE)");
+    if (version == 2 && HasTable(db, "demos")) {
+        db.exec(kIndexWordsSchema);
+        db.exec(kIndexWordsFromIndex);
+    } else {
+        // An earlier library: its entries are read again, its folders kept.
+        db.exec(kDropEntries);
+        db.exec(kEntriesSchema);
+        db.exec(kIndexWordsSchema);
+        db.exec("CREATE TABLE IF NOT EXISTS folders(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE)");
+    }
     db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
     transaction.commit();
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace orvalin {
 namespace {
@@ -23,10 +24,28 @@ std::vector<int64_t> MatchingIds(SQLite::Database& db, const std::string& match)
     return ids;
 }
 
-// The first limit of the ids in the order of their paths, from the index of paths alone.
+// The first limit of the ids in the order of their paths. A few ids have
+// their paths looked up; many are met in a walk of the index of paths, which
+// stops at the limit (the more ids, the sooner).
 std::vector<int64_t> FirstByPath(SQLite::Database& db, const std::vector<int64_t>& ids, size_t limit) {
-    SQLite::Statement scan(db, "SELECT id FROM demos ORDER BY path");
     std::vector<int64_t> first;
+    if (ids.size() / 4 <= limit) {
+        SQLite::Statement lookup(db, "SELECT path FROM demos WHERE id = ?");
+        std::vector<std::pair<std::string, int64_t>> paths;
+        paths.reserve(ids.size());
+        for (const int64_t id : ids) {
+            lookup.reset();
+            lookup.bind(1, id);
+            if (lookup.executeStep())
+                paths.emplace_back(lookup.getColumn(0).getString(), id);
+        }
+        const size_t kept = std::min(limit, paths.size());
+        std::partial_sort(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(kept), paths.end());
+        for (size_t i = 0; i < kept; ++i)
+            first.push_back(paths[i].second);
+        return first;
+    }
+    SQLite::Statement scan(db, "SELECT id FROM demos ORDER BY path");
     while (first.size() < limit && scan.executeStep()) {
         const int64_t id = scan.getColumn(0).getInt64();
         if (std::binary_search(ids.begin(), ids.end(), id))

@@ -1,8 +1,8 @@
 // A term matches the words of the index it starts. Asked as a prefix, FTS5
 // copies the lists of all those words before it intersects anything, which
 // for a word said in most demos ("cheater") costs more than the rest of the
-// search; a term that starts a few words is asked as those words instead,
-// whose lists the intersection skips through.
+// search; a term that starts a few words (found in index_words by range) is
+// asked as those words instead, whose lists the intersection skips through.
 
 #include "library/sqlite/SearchExpression.h"
 
@@ -40,10 +40,9 @@ std::optional<std::string> SingleIndexWord(const std::string& text) {
 
 // The words of the index that start with the word, at most one more than kMostStartedWords.
 std::vector<std::string> StartedWords(SQLite::Database& db, const std::string& word) {
-    db.exec("CREATE VIRTUAL TABLE IF NOT EXISTS temp.demo_terms USING fts5vocab(main, demo_words, 'row')");
     std::string end = word;
     ++end.back(); // a letter or digit: the next character is still one byte
-    SQLite::Statement query(db, "SELECT term FROM temp.demo_terms WHERE term >= ? AND term < ? LIMIT ?");
+    SQLite::Statement query(db, "SELECT word FROM index_words WHERE word >= ? AND word < ? LIMIT ?");
     query.bind(1, word);
     query.bind(2, end);
     query.bind(3, kMostStartedWords + 1);
