@@ -53,6 +53,7 @@ TLibrary& GeneratedLibrary() {
         (std::filesystem::temp_directory_path() / "orvalin-bench-library-100000.sqlite").string();
     static std::unique_ptr<TLibrary> library = [] {
         auto made = std::make_unique<TLibrary>(path);
+        made->SetCacheSize(64 * 1024); // as the window keeps it
         if (made->DemoCount() < kDemos) {
             std::mt19937 random(42);
             std::vector<TDemoSummary> batch;

@@ -30,6 +30,8 @@ namespace {
 constexpr int kFolderColumn = TDemoListView::ColumnCount;
 constexpr int kSearchDelayMs = 200;
 constexpr int kRescanMs = 60 * 1000;
+// The word lists and rows of a library of 100,000 demos that a search reads stay in memory for the next.
+constexpr uint64_t kLibraryCacheKiB = 64 * 1024;
 
 } // namespace
 
@@ -37,6 +39,7 @@ TLibraryPanel::TLibraryPanel(TMainForm& form, std::string libraryPath)
     : QObject(&form), Form(form), LibraryPath(std::move(libraryPath)) {
     try {
         Store = std::make_unique<TLibrary>(LibraryPath);
+        Store->SetCacheSize(kLibraryCacheKiB);
         if (!Store->Notice().empty())
             Form.ShowMessage(ToQString(Store->Notice()));
         Cells = std::make_unique<TLibraryCells>(*Store);

@@ -60,6 +60,11 @@ public:
     static bool Available();
 
     const std::string& Path() const { return DatabasePath; }
+    // Keeps up to kibibytes of the file's pages in memory between uses: a
+    // program that searches again and again (the window) reads the word lists
+    // once; a short one (orvalin-cli) reads each page once anyway and would
+    // only pay for the memory (the default is 2 MiB).
+    void SetCacheSize(uint64_t kibibytes);
     // Why an unusable file was set aside when this library was opened, or empty.
     const std::string& Notice() const { return SetAsideNotice; }
 

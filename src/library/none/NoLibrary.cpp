@@ -14,6 +14,7 @@ TLibrary::TLibrary(const std::string& path) : DatabasePath(path) {
 
 TLibrary::~TLibrary() = default;
 
+void TLibrary::SetCacheSize(uint64_t) {}
 void TLibrary::Store(const TDemoSummary&) {}
 void TLibrary::Store(std::span<const TDemoSummary>) {}
 void TLibrary::Forget(const std::string&) {}

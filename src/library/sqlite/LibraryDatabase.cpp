@@ -14,11 +14,6 @@ namespace {
 constexpr int kSchemaVersion = 3;
 // How long a write waits while another program writes.
 constexpr int kBusyWaitMs = 15000;
-// The pages a connection keeps, in KiB: a search reads megabytes of word
-// lists, read again from the file by each search with the default 2 MiB. (A
-// mapping of the file instead costs orvalin-cli a page fault for every row it
-// reads, dearer than the read itself.)
-constexpr int kCacheKiB = 64 * 1024;
 
 // What the readings found; made anew when the schema changes (the folders are kept).
 constexpr const char* kEntriesSchema = R"sql(
@@ -79,7 +74,6 @@ bool HasTable(SQLite::Database& db, const char* name) {
 void PrepareSchema(SQLite::Database& db) {
     db.exec("PRAGMA journal_mode = WAL");
     db.exec("PRAGMA synchronous = NORMAL");
-    db.exec("PRAGMA cache_size = -" + std::to_string(kCacheKiB));
     // A library in use is only read here: a search need not wait for a program that writes.
     if (db.execAndGet("PRAGMA user_version").getInt() == kSchemaVersion && HasTable(db, "demos"))
         return;
@@ -192,6 +186,10 @@ void TLibraryRepair::Fail(TLibrary& library, const char* what, const SQLite::Exc
         throw ELibraryError(text + ". " + library.SetAsideNotice);
     }
     throw ELibraryError(text);
+}
+
+void TLibrary::SetCacheSize(uint64_t kibibytes) {
+    Guarded(*this, "read", [&] { Database->Connection.exec("PRAGMA cache_size = -" + std::to_string(kibibytes)); });
 }
 
 TLibrary::~TLibrary() = default;
