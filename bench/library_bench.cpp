@@ -53,6 +53,7 @@ TLibrary& GeneratedLibrary() {
         (std::filesystem::temp_directory_path() / "orvalin-bench-library-100000.sqlite").string();
     static std::unique_ptr<TLibrary> library = [] {
         auto made = std::make_unique<TLibrary>(path);
+        made->SetCacheSize(64 * 1024); // as the window keeps it
         if (made->DemoCount() < kDemos) {
             std::mt19937 random(42);
             std::vector<TDemoSummary> batch;
@@ -80,6 +81,18 @@ void SearchLibrary(benchmark::State& state, const char* text) {
     state.counters["demos"] = static_cast<double>(found);
 }
 
+// What the window lists: the first 1,000 demos by path and how many match.
+void SearchLibraryFirst(benchmark::State& state, const char* text) {
+    TLibrary& library = GeneratedLibrary();
+    const TLibraryQuery query = ParseLibraryQuery(text);
+    uint64_t found = 0;
+    for (auto _ : state) {
+        found = library.Search(query, 1000).Total;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["demos"] = static_cast<double>(found);
+}
+
 // The queries scripts/bench-library also gives the window's field and orvalin-cli search.
 BENCHMARK_CAPTURE(SearchLibrary, PlayerName, "player:player12345")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SearchLibrary, AnyWordName, "player31337")->Unit(benchmark::kMillisecond);
@@ -91,6 +104,9 @@ BENCHMARK_CAPTURE(SearchLibrary, ChatOfAPlayer, "chat:cheater chat:deagle player
     ->Unit(benchmark::kMillisecond);
 // Words nearly every demo has (a vocabulary of 20 chat words): most of the library comes back.
 BENCHMARK_CAPTURE(SearchLibrary, BroadChatAndName, "chat:cheater chat:deagle player:player2")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SearchLibraryFirst, ClanOnMap, "clan7 map:de_nuke")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SearchLibraryFirst, BroadChatAndName, "chat:cheater chat:deagle player:player2")
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

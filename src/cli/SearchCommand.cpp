@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace orvalin::cli {
 
@@ -18,6 +19,7 @@ namespace {
 struct TSearchOptions {
     std::vector<std::string> Words;
     bool Json = false;
+    std::optional<size_t> Limit;
 };
 
 std::string NameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
@@ -85,13 +87,15 @@ int RunSearch(const TSearchOptions& options) {
     std::unique_ptr<TLibrary> library = OpenUserLibrary();
     if (!library)
         return ExitFailure;
-    std::vector<TLibraryDemo> demos;
+    TLibraryMatches matches;
     try {
-        demos = library->Search(query);
+        matches = options.Limit ? library->Search(query, *options.Limit)
+                                : TLibraryMatches{library->Search(query), 0};
     } catch (const ELibraryError& e) {
         PrintError(e.what());
         return ExitFailure;
     }
+    const std::vector<TLibraryDemo>& demos = matches.Demos;
     TOutputBuffer out(stdout);
     if (options.Json)
         PrintJson(demos, out);
@@ -102,6 +106,10 @@ int RunSearch(const TSearchOptions& options) {
         PrintError("cannot write the output");
         return ExitFailure;
     }
+    // Said beside the output, which stays what scripts read.
+    if (options.Limit && matches.Total > demos.size())
+        PrintError("the first " + std::to_string(demos.size()) + " of " + std::to_string(matches.Total) +
+                   " demos found");
     return ExitOk;
 }
 
@@ -113,6 +121,14 @@ void AddSearchCommand(CLI::App& app, int& exitCode) {
     search->add_option("QUERY", options->Words, "The words; a demo matches when it matches every word")
         ->required();
     search->add_flag("--json", options->Json, "Print one JSON array of demos");
+    search->add_option("--limit", options->Limit, "Print only the first N demos (by path)")
+        ->type_name("N")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+                return digits ? std::string() : "not a number of demos: " + text;
+            },
+            "N"));
     search->callback([options, &exitCode]() { exitCode = RunSearch(*options); });
 }
 

@@ -87,18 +87,27 @@ TDemoListView::TDemoListView(QWidget* parent)
 
 int TDemoListView::AppendRow(const TDemoListRow& data)
 {
-    const int row = rowCount();
-    insertRow(row);
-    auto* name = new TDemoListItem();
-    name->setData(PathRole, Bytes(data.Path));
-    setItem(row, NameColumn, name);
-    for (int column = SizeColumn; column < ColumnCount; ++column)
-        setItem(row, column, new TDemoListItem());
-    SetCell(row, NameColumn, data.Caption);
-    for (int cell = 0; cell < TDemoListRow::CellCount; ++cell)
-        SetCell(row, SizeColumn + cell, data.SubItems[cell]);
-    SetPicture(row, 0);
-    return row;
+    return AppendRows(std::span(&data, 1));
+}
+
+int TDemoListView::AppendRows(std::span<const TDemoListRow> rows)
+{
+    const int first = rowCount();
+    setRowCount(first + static_cast<int>(rows.size()));
+    int row = first;
+    for (const TDemoListRow& data : rows) {
+        auto* name = new TDemoListItem();
+        name->setData(PathRole, Bytes(data.Path));
+        setItem(row, NameColumn, name);
+        for (int column = SizeColumn; column < ColumnCount; ++column)
+            setItem(row, column, new TDemoListItem());
+        SetCell(row, NameColumn, data.Caption);
+        for (int cell = 0; cell < TDemoListRow::CellCount; ++cell)
+            SetCell(row, SizeColumn + cell, data.SubItems[cell]);
+        SetPicture(row, 0);
+        ++row;
+    }
+    return first;
 }
 
 void TDemoListView::SetCell(int row, int column, std::string_view bytes)

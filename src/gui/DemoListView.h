@@ -9,6 +9,8 @@
 #include <QIcon>
 #include <QTableWidget>
 
+#include <span>
+
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,9 @@ public:
 
     // Appends the row at the end and returns its index.
     int AppendRow(const TDemoListRow& row);
+    // Appends the rows at the end in one insertion (a view told of each row
+    // in turn lays itself out again each time) and returns the first's index.
+    int AppendRows(std::span<const TDemoListRow> rows);
     void SetCell(int row, int column, std::string_view bytes);
     std::string CellBytes(int row, int column) const;
     std::string RowPath(int row) const;

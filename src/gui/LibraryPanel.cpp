@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -29,6 +30,8 @@ namespace {
 constexpr int kFolderColumn = TDemoListView::ColumnCount;
 constexpr int kSearchDelayMs = 200;
 constexpr int kRescanMs = 60 * 1000;
+// The word lists and rows of a library of 100,000 demos that a search reads stay in memory for the next.
+constexpr uint64_t kLibraryCacheKiB = 64 * 1024;
 
 } // namespace
 
@@ -36,6 +39,7 @@ TLibraryPanel::TLibraryPanel(TMainForm& form, std::string libraryPath)
     : QObject(&form), Form(form), LibraryPath(std::move(libraryPath)) {
     try {
         Store = std::make_unique<TLibrary>(LibraryPath);
+        Store->SetCacheSize(kLibraryCacheKiB);
         if (!Store->Notice().empty())
             Form.ShowMessage(ToQString(Store->Notice()));
         Cells = std::make_unique<TLibraryCells>(*Store);
@@ -63,6 +67,10 @@ TLibraryPanel::TLibraryPanel(TMainForm& form, std::string libraryPath)
     });
     connect(&SearchDelay, &QTimer::timeout, this, [this] { SearchLibrary(SearchField->text()); });
     // The clear button empties the field without an edit.
+    ResultCount = new QLabel;
+    ResultCount->setObjectName(QStringLiteral("ResultCount"));
+    Form.statusBar()->addPermanentWidget(ResultCount);
+    ResultCount->hide();
     connect(SearchField, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.isEmpty() && Results)
             ReturnToFolder();
@@ -72,9 +80,8 @@ TLibraryPanel::TLibraryPanel(TMainForm& form, std::string libraryPath)
     Form.ListView1->installEventFilter(this);
     // A folder picked in the tree ends the results (its listing has begun).
     connect(Form.ShellTreeView1, &TShellTreeView::FolderSelected, this, [this] {
-        Results = false;
+        LeaveResults();
         SearchField->clear();
-        Form.ListView1->setColumnCount(TDemoListView::ColumnCount);
     });
     Form.Presenter.OnReadingComplete = [this] { RememberReading(); };
 
@@ -126,9 +133,9 @@ void TLibraryPanel::SearchLibrary(const QString& text) {
             ReturnToFolder();
         return;
     }
-    std::vector<TLibraryDemo> demos;
+    TLibraryMatches matches;
     try {
-        demos = Store->Search(query);
+        matches = Store->Search(query, kListedResults);
     } catch (const ELibraryError& e) {
         Form.ShowMessage(ToQString(e.what()));
         return;
@@ -144,22 +151,41 @@ void TLibraryPanel::SearchLibrary(const QString& text) {
     list.setColumnCount(kFolderColumn + 1);
     list.setHorizontalHeaderItem(kFolderColumn, new QTableWidgetItem(tr("Folder")));
     const std::string separator = QLocale().groupSeparator().toStdString();
-    for (const TLibraryDemo& demo : demos) {
-        const std::filesystem::path path(demo.Path);
-        TDemoListRow row = MakeDemoListRow({path.filename().string(), demo.Path, demo.Stamp.Size}, separator);
+    std::vector<TDemoListRow> rows;
+    rows.reserve(matches.Demos.size());
+    for (const TLibraryDemo& demo : matches.Demos) {
+        TDemoListRow row = MakeDemoListRow(
+            {std::filesystem::path(demo.Path).filename().string(), demo.Path, demo.Stamp.Size}, separator);
         for (int cell : {TDemoListRow::Hltv, TDemoListRow::Game, TDemoListRow::Server})
             row.SubItems[cell] = demo.Cells[cell];
-        const int index = list.AppendRow(row);
-        list.setItem(index, kFolderColumn, new QTableWidgetItem(PathToQString(path.parent_path().string())));
+        rows.push_back(std::move(row));
     }
+    const int first = list.AppendRows(rows);
+    for (size_t i = 0; i < matches.Demos.size(); ++i)
+        list.setItem(first + static_cast<int>(i), kFolderColumn,
+                     new QTableWidgetItem(PathToQString(std::filesystem::path(matches.Demos[i].Path).parent_path().string())));
+    const QLocale locale;
+    ResultCount->setText(matches.Total > matches.Demos.size()
+                             ? tr("The first %1 of %2 demos found: add a word to narrow the search")
+                                   .arg(locale.toString(static_cast<qulonglong>(matches.Demos.size())),
+                                        locale.toString(static_cast<qulonglong>(matches.Total)))
+                             : matches.Total == 1 ? tr("1 demo found")
+                                                   : tr("%1 demos found")
+                                                         .arg(locale.toString(static_cast<qulonglong>(matches.Total))));
+    ResultCount->show();
+}
+
+void TLibraryPanel::LeaveResults() {
+    Results = false;
+    ResultCount->hide();
+    Form.ListView1->setColumnCount(TDemoListView::ColumnCount);
 }
 
 void TLibraryPanel::ReturnToFolder() {
     SearchDelay.stop();
     const bool wasShowing = Results;
-    Results = false;
+    LeaveResults();
     SearchField->clear();
-    Form.ListView1->setColumnCount(TDemoListView::ColumnCount);
     if (wasShowing && !Form.ListedFolder().isEmpty())
         Form.ShellTreeView1FolderSelected(Form.ListedFolder());
 }

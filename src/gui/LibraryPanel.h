@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -32,6 +33,7 @@ public:
     ~TLibraryPanel() override;
 
     QLineEdit* SearchField = nullptr;
+    QLabel* ResultCount = nullptr; // how many demos the search found, and whether the list shows them all
     QProgressBar* IndexProgress = nullptr;
     QPushButton* CancelIndexing = nullptr;
     QAction* Library1 = nullptr; // "Tools", "Library..."
@@ -39,6 +41,9 @@ public:
     // The library of this window, or none when it cannot be had (Problem says why).
     TLibrary* Library() const { return Store.get(); }
     const QString& Problem() const { return ProblemText; }
+
+    // The most results the list shows: the first ones by path.
+    static constexpr size_t kListedResults = 1000;
 
     // True while the demo list shows search results.
     bool ShowingResults() const { return Results; }
@@ -69,6 +74,7 @@ protected:
 private:
     // Rows listed before an indexing that now knows their demos.
     void FillKnownCells();
+    void LeaveResults();
     void RememberReading();
     void ShowProgress(size_t done, size_t total);
     void IndexingDone(bool cancelled);

@@ -37,6 +37,12 @@ struct TLibraryDemo {
     std::string EndReason;
 };
 
+// The first demos of a search, by path, and how many demos match in all.
+struct TLibraryMatches {
+    std::vector<TLibraryDemo> Demos;
+    uint64_t Total = 0;
+};
+
 class TDatabase;
 
 class TLibrary {
@@ -54,6 +60,11 @@ public:
     static bool Available();
 
     const std::string& Path() const { return DatabasePath; }
+    // Keeps up to kibibytes of the file's pages in memory between uses: a
+    // program that searches again and again (the window) reads the word lists
+    // once; a short one (orvalin-cli) reads each page once anyway and would
+    // only pay for the memory (the default is 2 MiB).
+    void SetCacheSize(uint64_t kibibytes);
     // Why an unusable file was set aside when this library was opened, or empty.
     const std::string& Notice() const { return SetAsideNotice; }
 
@@ -72,6 +83,9 @@ public:
     std::vector<TLibraryDemo> EntriesOfFolder(const std::string& folder);
     // The demos that match every term, ordered by path.
     std::vector<TLibraryDemo> Search(const TLibraryQuery& query);
+    // The first limit of those demos by path, and how many there are: a
+    // search that matches most of the library reads only the rows it shows.
+    TLibraryMatches Search(const TLibraryQuery& query, size_t limit);
     uint64_t DemoCount();
 
     // The library folders, in the order they were added.

@@ -59,6 +59,23 @@ TEST_F(LibraryCliTest, IndexesFoldersAndFindsAPlayerByNameAndSteamId) {
     EXPECT_EQ(RunCli({"search", "--json", "nobody"}).Out, "[]\n");
 }
 
+TEST_F(LibraryCliTest, LimitPrintsTheFirstDemosAndSaysHowManyMatch) {
+    ASSERT_EQ(RunCli({"index", FolderA, FolderB}).ExitCode, 0);
+    const TRunResult first = RunCli({"search", "karaul0v", "--json", "--limit", "1"});
+    ASSERT_EQ(first.ExitCode, 0) << first.Err;
+    const nlohmann::json rows = nlohmann::json::parse(first.Out);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["path"], FolderA + "/match.dem"); // the first by path
+    EXPECT_EQ(first.Err, "orvalin-cli: the first 1 of 2 demos found\n");
+    // A limit that cuts nothing prints what the search without it prints, and says nothing more.
+    const TRunResult all = RunCli({"search", "karaul0v", "--limit", "2"});
+    EXPECT_EQ(all.Out, RunCli({"search", "karaul0v"}).Out);
+    EXPECT_EQ(all.Err, "");
+    EXPECT_EQ(RunCli({"search", "karaul0v", "--json", "--limit", "0"}).Out, "[]\n");
+    for (const char* bad : {"-1", "x", "1.5"})
+        EXPECT_EQ(RunCli({"search", "karaul0v", "--limit", bad}).ExitCode, 2) << bad;
+}
+
 TEST_F(LibraryCliTest, TwoIndexingsAtOnceBothSucceed) {
     auto first = std::async(std::launch::async, [&] { return RunCli({"index", FolderA, FolderB}); });
     const TRunResult second = RunCli({"index", FolderB, FolderA});

@@ -12,6 +12,8 @@
 #include "library/LibraryPath.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QProcess>
@@ -105,6 +107,41 @@ private slots:
         QCOMPARE(ColumnTexts(form, TDemoListView::GameColumn), (QStringList{"", "cstrike", ""}));
         QCOMPARE(ColumnTexts(form, TDemoListView::ServerColumn),
                  (QStringList{"", "Counter-Strike 1.6 Server:0", ""}));
+    }
+
+    void aSearchThatFindsMoreThanTheListShowsSaysSo()
+    {
+        TTempHome home;
+        constexpr size_t kListed = TLibraryPanel::kListedResults;
+        std::vector<TDemoSummary> demos(kListed + 5);
+        for (size_t i = 0; i < demos.size(); ++i) {
+            // Written in the reverse order of their paths.
+            demos[i].Path = QString("/demos/d%1.dem").arg(demos.size() - i, 5, 10, QChar('0')).toStdString();
+            demos[i].Stamp = {100, static_cast<int64_t>(i)};
+            demos[i].Players.push_back({1, "zed" + std::to_string(i), "", "CT", 0, 0});
+        }
+        demos.back().Players.front().Names = "solo";
+        TLibrary(DefaultLibraryPath(home.Environment)).Store(demos);
+
+        TMainForm form(home.Options());
+        TLibraryPanel& panel = *form.LibraryPanel;
+        QVERIFY(!panel.ResultCount->isVisibleTo(&form));
+        panel.SearchLibrary("player:zed");
+        QCOMPARE(form.ListView1->rowCount(), int(kListed));
+        const QStringList names = ColumnTexts(form, TDemoListView::NameColumn);
+        QCOMPARE(names.front(), QString("d00002.dem")); // d00001 is solo's
+        QCOMPARE(names.back(), QString("d01001.dem"));
+        QVERIFY(panel.ResultCount->isVisibleTo(&form));
+        const QLocale locale;
+        QCOMPARE(panel.ResultCount->text(), QString("The first %1 of %2 demos found: add a word to narrow the search")
+                                                .arg(locale.toString(qulonglong(kListed)),
+                                                     locale.toString(qulonglong(kListed + 4))));
+
+        panel.SearchLibrary("solo");
+        QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn), QStringList{"d00001.dem"});
+        QCOMPARE(panel.ResultCount->text(), QString("1 demo found"));
+        panel.ReturnToFolder();
+        QVERIFY(!panel.ResultCount->isVisibleTo(&form));
     }
 
     void aDemoCopiedIntoALibraryFolderBecomesSearchable()

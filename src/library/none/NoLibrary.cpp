@@ -14,6 +14,7 @@ TLibrary::TLibrary(const std::string& path) : DatabasePath(path) {
 
 TLibrary::~TLibrary() = default;
 
+void TLibrary::SetCacheSize(uint64_t) {}
 void TLibrary::Store(const TDemoSummary&) {}
 void TLibrary::Store(std::span<const TDemoSummary>) {}
 void TLibrary::Forget(const std::string&) {}
@@ -21,6 +22,7 @@ std::optional<TLibraryDemo> TLibrary::Lookup(const std::string&, const std::opti
 std::vector<TDemoSummary::TChat> TLibrary::ChatOf(const std::string&) { return {}; }
 std::vector<TLibraryDemo> TLibrary::EntriesOfFolder(const std::string&) { return {}; }
 std::vector<TLibraryDemo> TLibrary::Search(const TLibraryQuery&) { return {}; }
+TLibraryMatches TLibrary::Search(const TLibraryQuery&, size_t) { return {}; }
 uint64_t TLibrary::DemoCount() { return 0; }
 std::vector<std::string> TLibrary::Folders() { return {}; }
 void TLibrary::AddFolder(const std::string&) {}

@@ -2,6 +2,7 @@
 // The SQLite connection behind a TLibrary, and what its parts share.
 
 #include "library/Library.h"
+#include "library/sqlite/IndexTokenizer.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
@@ -12,6 +13,7 @@ class TDatabase {
 public:
     explicit TDatabase(const std::string& path);
     SQLite::Database Connection;
+    TIndexTokenizer Tokenizer{Connection.getHandle()};
 };
 
 // What turns SQLite's errors into the library's: a file found damaged while

@@ -10,7 +10,8 @@ namespace orvalin {
 namespace {
 
 // 2: the chat's words beside the other words of each demo (1 indexed them per line).
-constexpr int kSchemaVersion = 2;
+// 3: the words of the index in a table of their own (index_words).
+constexpr int kSchemaVersion = 3;
 // How long a write waits while another program writes.
 constexpr int kBusyWaitMs = 15000;
 
@@ -42,11 +43,21 @@ CREATE VIRTUAL TABLE demo_words USING fts5(players, steamids, map, server, chat,
                                            tokenize='unicode61 remove_diacritics 2');
 )sql";
 
+// Every word the index has held (a word no demo has any more only costs a look in vain).
+constexpr const char* kIndexWordsSchema = "CREATE TABLE index_words(word TEXT PRIMARY KEY) WITHOUT ROWID";
+// A library of version 2 has its index: its words are taken from there.
+constexpr const char* kIndexWordsFromIndex = R"sql(
+CREATE VIRTUAL TABLE temp.demo_words_vocabulary USING fts5vocab(main, demo_words, 'row');
+INSERT INTO index_words(word) SELECT term FROM temp.demo_words_vocabulary;
+DROP TABLE temp.demo_words_vocabulary;
+)sql";
+
 // What the earlier schemas had beside the folders.
 constexpr const char* kDropEntries = R"sql(
 DROP TRIGGER IF EXISTS chat_added;
 DROP TRIGGER IF EXISTS chat_removed;
 DROP TABLE IF EXISTS chat_words;
+DROP TABLE IF EXISTS index_words;
 DROP TABLE IF EXISTS demo_words;
 DROP TABLE IF EXISTS chat;
 DROP TABLE IF EXISTS players;
@@ -72,10 +83,16 @@ void PrepareSchema(SQLite::Database& db) {
         return;
     if (version > kSchemaVersion || (version == 0 && HasTable(db, "demos")))
         throw ELibraryError("it was made by another version of the program");
-    // An earlier library: its entries are read again, its folders kept.
-    db.exec(kDropEntries);
-    db.exec(kEntriesSchema);
-    db.exec("CREATE TABLE IF NOT EXISTS folders(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE)");
+    if (version == 2 && HasTable(db, "demos")) {
+        db.exec(kIndexWordsSchema);
+        db.exec(kIndexWordsFromIndex);
+    } else {
+        // An earlier library: its entries are read again, its folders kept.
+        db.exec(kDropEntries);
+        db.exec(kEntriesSchema);
+        db.exec(kIndexWordsSchema);
+        db.exec("CREATE TABLE IF NOT EXISTS folders(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE)");
+    }
     db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
     transaction.commit();
 }
@@ -169,6 +186,10 @@ void TLibraryRepair::Fail(TLibrary& library, const char* what, const SQLite::Exc
         throw ELibraryError(text + ". " + library.SetAsideNotice);
     }
     throw ELibraryError(text);
+}
+
+void TLibrary::SetCacheSize(uint64_t kibibytes) {
+    Guarded(*this, "read", [&] { Database->Connection.exec("PRAGMA cache_size = -" + std::to_string(kibibytes)); });
 }
 
 TLibrary::~TLibrary() = default;

@@ -4,6 +4,7 @@
 #include "library/sqlite/Database.h"
 
 #include <filesystem>
+#include <set>
 
 namespace orvalin {
 namespace {
@@ -45,7 +46,8 @@ void ForgetIn(SQLite::Database& db, const std::string& path) {
     }
 }
 
-void StoreIn(SQLite::Database& db, const TDemoSummary& s) {
+void StoreIn(TDatabase& database, const TDemoSummary& s) {
+    SQLite::Database& db = database.Connection;
     ForgetIn(db, s.Path);
     SQLite::Statement demo(db, "INSERT INTO demos(path, folder, size, mtime, hltv_cell, game_cell, server_cell, "
                                "half_life_version, network_version, demo_version, map, modification, duration, "
@@ -95,15 +97,24 @@ void StoreIn(SQLite::Database& db, const TDemoSummary& s) {
     std::string said;
     for (const TDemoSummary::TChat& line : s.Chat)
         said += line.Text + "\n";
+    const std::string texts[] = {Joined(s.Players, &TPlayerSummary::Names), Joined(s.Players, &TPlayerSummary::SteamId),
+                                 DemoTextToDisplayUtf8(s.Map), // the header's map, as the list and the General tab show it
+                                 DemoTextToDisplayUtf8(s.ServerName), said};
     SQLite::Statement words(db, "INSERT INTO demo_words(rowid, players, steamids, map, server, chat) "
                                 "VALUES (?, ?, ?, ?, ?, ?)");
     words.bind(1, id);
-    words.bind(2, Joined(s.Players, &TPlayerSummary::Names));
-    words.bind(3, Joined(s.Players, &TPlayerSummary::SteamId));
-    words.bind(4, DemoTextToDisplayUtf8(s.Map)); // the header's map, as the list and the General tab show it
-    words.bind(5, DemoTextToDisplayUtf8(s.ServerName));
-    words.bind(6, said);
+    std::set<std::string> indexWords;
+    for (int column = 0; column < 5; ++column) {
+        words.bind(column + 2, texts[column]);
+        database.Tokenizer.AddWords(texts[column], indexWords);
+    }
     words.exec();
+    SQLite::Statement known(db, "INSERT OR IGNORE INTO index_words(word) VALUES (?)");
+    for (const std::string& word : indexWords) {
+        known.reset();
+        known.bind(1, word);
+        known.exec();
+    }
 }
 
 } // namespace
@@ -114,7 +125,7 @@ void TLibrary::Store(std::span<const TDemoSummary> summaries) {
     Guarded(*this, "write to", [&] {
         SQLite::Transaction transaction(Database->Connection, SQLite::TransactionBehavior::IMMEDIATE);
         for (const TDemoSummary& summary : summaries)
-            StoreIn(Database->Connection, summary);
+            StoreIn(*Database, summary);
         transaction.commit();
     });
 }
