@@ -216,10 +216,10 @@ void TDemoDetailsPresenter::DemoFrame(THLDemoMacro& Frame, bool& Stop) {
             Model.Notify(TDetailsView::General);
         }
     }
-    std::string progress = FormatReadProgress(File->Position.load(), File->FileSize);
+    const TReadProgressText progress(File->Position.load(), File->FileSize);
     // A frame changes the percent rarely; repaint only when it does.
-    if (progress != Model.Progress) {
-        Model.Progress = std::move(progress);
+    if (progress.View() != Model.Progress) {
+        Model.Progress = progress.View();
         Model.Notify(TDetailsView::Progress);
     }
     ++FrameEvents;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace orvalin {
 
@@ -11,7 +12,19 @@ namespace orvalin {
 // as 0; a size of 0 or less gives 0.
 uint64_t ReadProgressPercent(int64_t position, int64_t fileSize);
 
-// The percent in decimal followed by "%".
+// The percent in decimal followed by "%", without an allocation: the window
+// and the command line look at it for every frame.
+class TReadProgressText {
+public:
+    TReadProgressText(int64_t position, int64_t fileSize);
+    std::string_view View() const { return {Text, Length}; }
+
+private:
+    char Text[24];
+    size_t Length = 0;
+};
+
+// The same as a string.
 std::string FormatReadProgress(int64_t position, int64_t fileSize);
 
 } // namespace orvalin

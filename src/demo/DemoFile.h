@@ -71,6 +71,9 @@ public:
     // What the message decoder keeps for the whole reading (made by the decoder
     // on first use, dropped with the descriptors when the reading ends).
     std::shared_ptr<void> DecoderState;
+    // Messages of the last block that had any: the next block's list is made
+    // that large at its first message (blocks of a recording hold much alike).
+    uint32_t MessagesOfLastBlock = 0;
     THLDemoFile* DemoFile = nullptr;
     TStream* Stream = nullptr;
     // Why the reading ended early ("copy of 9 bytes at offset 1021 runs past

@@ -6,6 +6,7 @@
 #include "demo/DemoLayout.h"
 #include "demo/DemoProtocol4Frames.h"
 #include "demo/DemoReader.h"
+#include "demo/FixedFields.h"
 
 #include <algorithm>
 #include <string>
@@ -78,9 +79,10 @@ THLDemoFileReadThread::TFrameResult THLDemoFileReadThread::ReadFrame(int32_t ent
     THLDemoMacro header;
     header.FileOffset = static_cast<uint32_t>(frameStart);
     Copy(kFrameHeaderSize, "frame header");
-    header.MacroType = THLDemoReader::ReadByte(CopyStream);
-    header.Time = THLDemoReader::ReadFloat(CopyStream);
-    header.FrameNumber = THLDemoReader::ReadULong(CopyStream);
+    const TFixedFields<kFrameHeaderSize> fields(CopyStream);
+    header.MacroType = *fields.At(0);
+    header.Time = fields.Float(1);
+    header.FrameNumber = fields.ULong(5);
     const uint8_t type = header.MacroType;
     const TFrameReading& reading = layout.FrameReading(type);
     header.FrameTable = layout.FrameTable;

@@ -1,28 +1,35 @@
 #include "demo/DemoProtocol4Frames.h"
 
 #include "demo/DemoReader.h"
+#include "demo/FixedFields.h"
+
+#include <algorithm>
 
 namespace orvalin {
 
 namespace {
 
-void ReadFloats(TStream& stream, std::array<float, 3>& values) {
-    for (float& value : values)
-        value = THLDemoReader::ReadFloat(stream);
+template <size_t N> void ReadFloats(const TFixedFields<N>& fields, size_t at, std::array<float, 3>& values) {
+    for (size_t axis = 0; axis < 3; ++axis)
+        values[axis] = fields.Float(at + 4 * axis);
 }
+
+constexpr size_t kClientDataFieldsSize = 56;
 
 } // namespace
 
 void THLDemoMacroChannelServerMessage::ReadBody(TStream& stream) {
+    const TFixedFields<kGameDataViewSize> view(stream);
     for (size_t axis = 0; axis < 3; ++axis) {
-        ViewAngles[axis] = THLDemoReader::ReadFloat(stream);
-        ViewOrigin[axis] = THLDemoReader::ReadFloat(stream);
+        ViewAngles[axis] = view.Float(8 * axis);
+        ViewOrigin[axis] = view.Float(8 * axis + 4);
     }
 }
 
 void THLDemoMacroChannelServerMessage::ReadChannelHeader(TStream& block) {
-    Sequence = THLDemoReader::ReadULong(block);
-    AcknowledgedSequence = THLDemoReader::ReadULong(block);
+    const TFixedFields<kChannelHeaderSize> header(block);
+    Sequence = header.ULong(0);
+    AcknowledgedSequence = header.ULong(4);
 }
 
 void THLDemoMacroChannelServerMessage::VisitFields(TFieldVisitor& visitor) const {
@@ -34,10 +41,14 @@ void THLDemoMacroChannelServerMessage::VisitFields(TFieldVisitor& visitor) const
 }
 
 void THLDemoMacroSequenceInfo::ReadBody(TStream& stream) {
-    for (int32_t* field : {&IncomingSequence, &IncomingAcknowledged, &IncomingReliableAcknowledged,
-                           &IncomingReliableSequence, &OutgoingSequence, &ReliableSequence,
-                           &LastReliableSequence})
-        *field = THLDemoReader::ReadLong(stream);
+    const TFixedFields<28> fields(stream);
+    IncomingSequence = fields.Long(0);
+    IncomingAcknowledged = fields.Long(4);
+    IncomingReliableAcknowledged = fields.Long(8);
+    IncomingReliableSequence = fields.Long(12);
+    OutgoingSequence = fields.Long(16);
+    ReliableSequence = fields.Long(20);
+    LastReliableSequence = fields.Long(24);
 }
 
 void THLDemoMacroSequenceInfo::VisitFields(TFieldVisitor& visitor) const {
@@ -51,15 +62,21 @@ void THLDemoMacroSequenceInfo::VisitFields(TFieldVisitor& visitor) const {
 }
 
 void THLDemoMacroClientData::ReadBody(TStream& stream) {
-    ReadFloats(stream, Origin);
-    ViewHeight = THLDemoReader::ReadFloat(stream);
-    MaxSpeed = THLDemoReader::ReadFloat(stream);
-    ReadFloats(stream, ViewAngles);
-    ReadFloats(stream, PunchAngles);
-    KeyBits = THLDemoReader::ReadULong(stream);
-    WeaponBits = THLDemoReader::ReadULong(stream);
-    Fov = THLDemoReader::ReadFloat(stream);
-    Extra = THLDemoReader::ReadFixedString(stream, stream.Size() - stream.Position());
+    // What the copy holds beyond the fields (of the copy's size, not of the
+    // bytes delivered, as a read past the end gives zeros).
+    const int64_t extra = stream.Size() - stream.Position() - static_cast<int64_t>(kClientDataFieldsSize);
+    const TFixedFields<kClientDataFieldsSize> fields(stream);
+    ReadFloats(fields, 0, Origin);
+    ViewHeight = fields.Float(12);
+    MaxSpeed = fields.Float(16);
+    ReadFloats(fields, 20, ViewAngles);
+    ReadFloats(fields, 32, PunchAngles);
+    KeyBits = fields.ULong(44);
+    WeaponBits = fields.ULong(48);
+    Fov = fields.Float(52);
+    Extra.Length = static_cast<uint8_t>(std::clamp<int64_t>(extra, 0, TClientDataExtra::kCapacity));
+    Extra.Bytes.fill(0);
+    THLDemoReader::ReadRaw(stream, Extra.Bytes.data(), Extra.Length);
 }
 
 void THLDemoMacroClientData::VisitFields(TFieldVisitor& visitor) const {
@@ -71,7 +88,7 @@ void THLDemoMacroClientData::VisitFields(TFieldVisitor& visitor) const {
     visitor.UInt("KeyBits", KeyBits);
     visitor.UInt("WeaponBits", WeaponBits);
     visitor.Float("Fov", Fov);
-    visitor.Bytes("Extra", Extra);
+    visitor.Bytes("Extra", Extra.View());
 }
 
 } // namespace orvalin

@@ -8,7 +8,7 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace orvalin {
 
@@ -44,10 +44,24 @@ public:
     void VisitFields(TFieldVisitor& visitor) const override;
 };
 
+// The bytes after the client data's fields: none before network protocol 40,
+// 8 at 40. Kept in the record (a recording holds a client data frame per game
+// frame), and small enough to sit in the frame header's padding.
+struct TClientDataExtra {
+    static constexpr size_t kCapacity = 8;
+    uint8_t Length = 0;
+    std::array<char, kCapacity> Bytes{};
+
+    size_t size() const { return Length; }
+    bool empty() const { return Length == 0; }
+    std::string_view View() const { return {Bytes.data(), Length}; }
+};
+
 // Type 6: the client's state (56 bytes; 64 at network protocol 40, whose last
 // 8 bytes are kept as they are).
 class THLDemoMacroClientData : public THLDemoMacro {
 public:
+    TClientDataExtra Extra; // first: it fits in the padding after the frame header
     std::array<float, 3> Origin{};
     float ViewHeight = 0;
     float MaxSpeed = 0;
@@ -56,7 +70,6 @@ public:
     uint32_t KeyBits = 0;
     uint32_t WeaponBits = 0;
     float Fov = 0;
-    std::string Extra;
     // From a copy of exactly the body.
     void ReadBody(TStream& stream) override;
     void VisitFields(TFieldVisitor& visitor) const override;

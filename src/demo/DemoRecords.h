@@ -69,16 +69,17 @@ public:
 
 // A frame: the 9-byte header, then a body whose layout depends on the type.
 // The smallest frames are 9 bytes of the file: the record keeps no more than
-// the header's fields (24 bytes).
+// the header's fields (24 bytes). The two bytes come last, so that a frame
+// class whose first field is a byte or two puts it in the padding after them.
 class THLDemoMacro {
 public:
     uint32_t FileOffset = 0;
-    uint8_t MacroType = 0;
-    // Which frame table gives the type its meaning: 0 for demo protocol 5, 1 for
-    // demo protocol 4 (whose types mean other things). A byte of the padding.
-    uint8_t FrameTable = 0;
     float Time = 0;
     uint32_t FrameNumber = 0;
+    uint8_t MacroType = 0;
+    // Which frame table gives the type its meaning: 0 for demo protocol 5, 1 for
+    // demo protocol 4 (whose types mean other things).
+    uint8_t FrameTable = 0;
 
     // The type's name in its table ("game data", "2:n/a", ...); empty for an unknown type.
     std::string_view Name() const;

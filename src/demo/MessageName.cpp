@@ -40,7 +40,7 @@ void TMessageName::Own(std::string_view first, std::string_view second) {
         Release();
         return;
     }
-    if (length > UINT32_MAX - 1)
+    if (length > kMaxLength)
         throw std::length_error("message name too long");
     auto* text = static_cast<char*>(AllocateRecord(length + 1));
     if (!first.empty())
@@ -51,7 +51,7 @@ void TMessageName::Own(std::string_view first, std::string_view second) {
     Release();
     Text = text;
     Length = static_cast<uint32_t>(length);
-    Owned = true;
+    Owned = 1;
 }
 
 void TMessageName::ReleaseOwned() noexcept {

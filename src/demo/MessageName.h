@@ -20,7 +20,7 @@ public:
     TMessageName(const std::string& text) : TMessageName(std::string_view(text)) {}
     // Every message is copied from the provisional one: a referred name is
     // copied inline.
-    TMessageName(const TMessageName& other) : Text(other.Text), Length(other.Length) {
+    TMessageName(const TMessageName& other) : Text(other.Text), Length(other.Length), Owned(0) {
         if (other.Owned)
             Own(other.View(), {});
     }
@@ -66,6 +66,7 @@ public:
     }
 
 private:
+    static constexpr size_t kMaxLength = (size_t{1} << 31) - 1;
     void Own(std::string_view first, std::string_view second);
     void Release() noexcept {
         if (Owned)
@@ -76,12 +77,14 @@ private:
     void Forget() noexcept {
         Text = "";
         Length = 0;
-        Owned = false;
+        Owned = 0;
     }
 
+    // The flag shares the length's word: a message keeps its first field in
+    // the name's padding (see THLDemoServerMessage).
     const char* Text = "";
-    uint32_t Length = 0;
-    bool Owned = false;
+    uint32_t Length : 31 = 0;
+    uint32_t Owned : 1 = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const TMessageName& name);

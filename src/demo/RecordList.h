@@ -47,6 +47,13 @@ public:
         if (!empty() && count > capacity())
             Grow(count);
     }
+    // Room for count items now, also in an empty list: for a first item when
+    // the count to come is known (storage that grows leaves the old behind in
+    // the record heap until the whole reading goes).
+    void reserve_exactly(size_t count) {
+        if (count > capacity())
+            Grow(count);
+    }
     void push_back(T&& item) { emplace_back(std::move(item)); }
     template <class... Args> T& emplace_back(Args&&... args) {
         if (size() == capacity())

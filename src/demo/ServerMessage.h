@@ -17,7 +17,9 @@ namespace orvalin {
 
 class THLDemoServerMessage {
 public:
-    TMessageName Name;
+    // Offset and Id sit in the name's padding, and a message's first field
+    // after them (a time, a byte): a recording makes millions of messages.
+    [[no_unique_address]] TMessageName Name;
     uint32_t Offset = 0; // absolute file offset of the id byte
     uint8_t Id = 0;
 

@@ -3,6 +3,7 @@
 #include "demo/DemoReader.h"
 #include "messages/MessageNames.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -42,12 +43,28 @@ void RaiseUserMessage(THLDemoFileReadThread& thread, THLDemoServerMessage* messa
               &THLDemoFileReadThread::DoServerMessage);
 }
 
+// Lists a message of the block. The list is made at its first message as
+// large as the last block's (at most kListedAtOnce), so that in a recording
+// whose blocks hold the same few messages it never grows.
+constexpr uint32_t kListedAtOnce = 16;
+
+void Keep(THLDemoMacroServerMessage& frame, const THLDemoFileReadThread& thread,
+          std::unique_ptr<THLDemoServerMessage> message) {
+    if (frame.Messages.capacity() == 0)
+        frame.Messages.reserve_exactly(std::clamp<uint32_t>(thread.MessagesOfLastBlock, 1, kListedAtOnce));
+    frame.Messages.push_back(std::move(message));
+}
+
 // The unclaimed-id ending: the provisional message, named with the note, is
 // the block's last message, and no event reports it.
-void EndUnplaced(THLDemoMacroServerMessage& frame, THLDemoServerMessage& provisional) {
+void EndUnplaced(THLDemoMacroServerMessage& frame, const THLDemoFileReadThread& thread,
+                 THLDemoServerMessage& provisional) {
     AppendUnknownMessageNote(provisional.Name, provisional.Offset);
-    frame.Messages.push_back(std::make_unique<THLDemoServerMessage>(std::move(provisional)));
+    Keep(frame, thread, std::make_unique<THLDemoServerMessage>(std::move(provisional)));
 }
+
+void ReadBlock(THLDemoMacroServerMessage& frame, THLDemoFileReadThread& thread,
+               const TGameMessageFactory& createGameMessage, TBlockDecoding& decoding);
 
 } // namespace
 
@@ -68,8 +85,15 @@ void AppendUnknownMessageNote(TMessageName& name, uint32_t offset) {
 void ReadMessageBlock(THLDemoMacroServerMessage& frame, THLDemoFileReadThread& thread,
                       const TGameMessageFactory& createGameMessage, TBlockDecoding& decoding) {
     frame.Messages.clear();
-    // A recorded block holds a handful of messages: one allocation for them.
-    frame.Messages.reserve(4);
+    ReadBlock(frame, thread, createGameMessage, decoding);
+    if (!frame.Messages.empty())
+        thread.MessagesOfLastBlock = static_cast<uint32_t>(frame.Messages.size());
+}
+
+namespace {
+
+void ReadBlock(THLDemoMacroServerMessage& frame, THLDemoFileReadThread& thread,
+               const TGameMessageFactory& createGameMessage, TBlockDecoding& decoding) {
     THLDemoFile& demo = *thread.DemoFile;
     TStream& block = decoding.Stream();
     const int64_t size = block.Size();
@@ -90,11 +114,11 @@ void ReadMessageBlock(THLDemoMacroServerMessage& frame, THLDemoFileReadThread& t
         TDispatchStep step = TDispatchStep::None;
         switch (decoding.ReadEngineMessage(provisional, message, step)) {
         case TBlockDecoding::TEngineOutcome::CannotPlace:
-            EndUnplaced(frame, provisional);
+            EndUnplaced(frame, thread, provisional);
             return;
         case TBlockDecoding::TEngineOutcome::Decoded: {
             THLDemoServerMessage* stored = message.get();
-            frame.Messages.push_back(std::move(message));
+            Keep(frame, thread, std::move(message));
             switch (step) {
             case TDispatchStep::None:
                 break;
@@ -129,17 +153,17 @@ void ReadMessageBlock(THLDemoMacroServerMessage& frame, THLDemoFileReadThread& t
             }
             if (!message) {
                 // Bodies are not self-delimiting: nothing after this id can be placed.
-                EndUnplaced(frame, provisional);
+                EndUnplaced(frame, thread, provisional);
                 return;
             }
             message->ReadFromStream(block);
             if (decoding.RanPastEnd()) {
                 provisional.Name = message->Name; // the announced name says more than none
-                EndUnplaced(frame, provisional);
+                EndUnplaced(frame, thread, provisional);
                 return;
             }
             THLDemoServerMessage* stored = message.get();
-            frame.Messages.push_back(std::move(message));
+            Keep(frame, thread, std::move(message));
             RaiseUserMessage(thread, stored);
             break;
         }
@@ -152,5 +176,7 @@ void ReadMessageBlock(THLDemoMacroServerMessage& frame, THLDemoFileReadThread& t
             return;
     }
 }
+
+} // namespace
 
 } // namespace orvalin

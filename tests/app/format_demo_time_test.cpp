@@ -69,6 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
         TProgressCase{3, 200, "2%"},     // 1.5 rounds to 2
         TProgressCase{INT64_MAX, INT64_MAX, "100%"},
         TProgressCase{INT64_MAX / 2, INT64_MAX, "50%"},
+        // The last position whose hundredfold fits 64 bits, and the first beyond.
+        TProgressCase{INT64_MAX / 100, INT64_MAX / 100 * 2, "50%"},
+        TProgressCase{INT64_MAX / 100 * 2 + 1, INT64_MAX / 100 * 4 + 2, "50%"},
+        TProgressCase{INT64_MAX / 100 + 1, INT64_MAX, "1%"},
         TProgressCase{5, 0, "0%"},
         TProgressCase{-5, 100, "0%"}));
 

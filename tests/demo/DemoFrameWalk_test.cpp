@@ -155,7 +155,9 @@ TEST(DemoProtocol4, ReadsItsOwnFrameTableAndBlocksAfterTheirChannelHeader) {
         EXPECT_EQ(client.KeyBits, 1u);
         EXPECT_EQ(client.WeaponBits, 0x10u);
         EXPECT_EQ(client.Fov, 90);
-        EXPECT_EQ(client.Extra.size(), netProtocol < 40 ? 0u : 8u);
+        EXPECT_EQ(client.MaxSpeed, 320);
+        EXPECT_EQ(client.ViewAngles[1], 104);
+        EXPECT_EQ(client.Extra.View(), netProtocol < 40 ? std::string() : std::string(8, '\xAB'));
         EXPECT_EQ(dynamic_cast<THLDemoMacroSequenceInfo&>(*f[2]).OutgoingSequence, 147);
         EXPECT_EQ(dynamic_cast<THLDemoMacroSequenceInfo&>(*f[2]).LastReliableSequence, 15);
         const auto& game = dynamic_cast<THLDemoMacroChannelServerMessage&>(*f[3]);

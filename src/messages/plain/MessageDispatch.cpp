@@ -4,6 +4,7 @@
 #include "messages/plain/EngineMessages.h"
 #include "messages/plain/TempEntities.h"
 
+#include <array>
 #include <span>
 
 namespace orvalin {
@@ -99,9 +100,34 @@ const TServerMessageClass* FindServerMessageClass(uint8_t id) {
     return row == 0 ? nullptr : &kServerMessageClasses[row - 1];
 }
 
-const TServerMessageClass* FindServerMessageClass(uint8_t id, TMessageSet set) {
+namespace {
+
+// The class of an id in a set: its own table's row, else the current one where the set says so.
+const TServerMessageClass* LookUp(uint8_t id, TMessageSet set) {
     return FindMessageSetRow(kServerMessageTables, id, set,
                              [](uint8_t current) { return FindServerMessageClass(current); });
+}
+
+constexpr size_t kMessageSets = 3;
+static_assert(static_cast<size_t>(TMessageSet::Early) + 1 == kMessageSets, "one index per set");
+
+using TSetIndex = std::array<std::array<const TServerMessageClass*, 256>, kMessageSets>;
+
+// Each set's answer per id, found once: every message of a block looks its id up.
+TSetIndex BuildSetIndex() {
+    TSetIndex index{};
+    for (size_t set = 0; set < kMessageSets; ++set)
+        for (size_t id = 0; id < 256; ++id)
+            index[set][id] = LookUp(static_cast<uint8_t>(id), static_cast<TMessageSet>(set));
+    return index;
+}
+
+} // namespace
+
+const TServerMessageClass* FindServerMessageClass(uint8_t id, TMessageSet set) {
+    static const TSetIndex index = BuildSetIndex();
+    const auto row = static_cast<size_t>(set);
+    return row < kMessageSets ? index[row][id] : LookUp(id, set);
 }
 
 } // namespace orvalin
