@@ -4,6 +4,8 @@
 // and OUTDIR/realistic/*.dem: each real recording that reads without failure
 // with its playback frames repeated to --realistic-mb (200; 0 for none).
 // Inputs already written with the same settings are kept (inputs.txt).
+// orvalin-bench-inputs --repeat RECORDING OUTFILE MB writes one such file of
+// any size (the window's 1 GB test) without the others.
 #include "BenchInputs.h"
 #include "RepeatedRecording.h"
 
@@ -72,9 +74,20 @@ int WriteRealisticInputs(const std::filesystem::path& out, uint64_t megabytes) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
+    if (argc == 5 && std::string(argv[1]) == "--repeat") {
+        std::string why;
+        const uint64_t megabytes = std::strtoull(argv[4], nullptr, 10);
+        if (megabytes == 0 || !bench::WriteRepeatedRecording(argv[2], argv[3], megabytes * 1024 * 1024, why)) {
+            std::fprintf(stderr, "cannot write %s: %s\n", argv[3], megabytes == 0 ? "no size" : why.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    // An option in place of OUTDIR (--help) would otherwise become a folder of gigabytes.
+    if (argc < 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: %s OUTDIR [--large-mb N] [--connection-mb N] [--folder-count N] "
-                             "[--folder-min-kb N] [--folder-max-kb N]\n", argv[0]);
+                             "[--folder-min-kb N] [--folder-max-kb N] [--realistic-mb N]\n"
+                             "       %s --repeat RECORDING OUTFILE MB\n", argv[0], argv[0]);
         return 2;
     }
     const std::filesystem::path out = argv[1];

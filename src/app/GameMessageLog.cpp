@@ -79,6 +79,9 @@ std::vector<std::string> KindFilterEntries(std::string_view gameDir) {
 std::vector<TMessageRow> FilteredMessageRows(const THLServerEmulation& server, std::string_view entry) {
     const std::string filter = AsciiLower(entry);
     std::vector<TMessageRow> rows;
+    if (filter == "all") // a long match's rows without regrowing
+        rows.reserve(static_cast<size_t>(std::count_if(server.GameData.begin(), server.GameData.end(),
+                                                       [](const TGameDataState& record) { return record.Message != nullptr; })));
     for (const TGameDataState& record : server.GameData) {
         if (!record.Message)
             continue;

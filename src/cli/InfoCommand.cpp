@@ -101,18 +101,6 @@ void AppendLines(std::string& out, const std::vector<std::string>& lines) {
     }
 }
 
-std::string Indent(const std::string& table) {
-    std::string out;
-    size_t start = 0;
-    while (start < table.size()) {
-        const size_t end = table.find('\n', start);
-        out += "  ";
-        out.append(table, start, end - start + 1);
-        start = end + 1;
-    }
-    return out;
-}
-
 void AppendMessages(std::string& out, const std::vector<TMessageRow>& rows) {
     TTextTable table;
     table.AddColumn("Type");
@@ -120,7 +108,7 @@ void AppendMessages(std::string& out, const std::vector<TMessageRow>& rows) {
     table.AddColumn("Time");
     for (const TMessageRow& row : rows)
         table.AddRow({DemoTextToUtf8(row.Type), DemoTextToUtf8(row.Message), row.Time});
-    out += Indent(table.Render());
+    table.RenderTo(out, "  ");
 }
 
 std::string Report(const TInfoResult& info) {
@@ -137,7 +125,7 @@ std::string Report(const TInfoResult& info) {
     players.AddColumn("Name");
     for (const TPlayerRow& player : model.Players)
         players.AddRow({player.Id, DemoTextToUtf8(player.Name.value_or(""))});
-    out += Indent(players.Render());
+    players.RenderTo(out, "  ");
     for (const TPlayerRow& player : model.Players) {
         out += "  Player #" + player.Id + ":\n";
         for (const std::string& line : player.Details) {
@@ -276,17 +264,18 @@ int RunInfo(const TInfoOptions& options) {
         return ExitFailure;
     RememberReading(presenter, options.File, stamp);
     ReportEarlyEnd(presenter, options.File);
-    TInfoResult info{model, model.Messages, {}};
+    // The rows are taken over, not copied: the views below are all that reads them.
+    TInfoResult info{model, std::move(model.Messages), {}};
     // As a user who picks "All" once the read has ended.
     presenter.cbGmsgListChange(0);
-    info.AllMessages = model.Messages;
+    info.AllMessages = std::move(model.Messages);
 
     TOutputBuffer out(stdout);
     if (options.Json) {
         TJsonWriter json(out.Line());
         WriteJson(json, info);
     } else {
-        out.Line() += Report(info);
+        out.Line() = Report(info); // the buffer is empty here: taken over, not copied
         out.Line().pop_back(); // LineDone ends the last line
     }
     out.LineDone();

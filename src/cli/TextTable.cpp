@@ -25,30 +25,41 @@ void TTextTable::AddRow(std::vector<std::string> cells) {
 }
 
 std::string TTextTable::Render() const {
+    std::string out;
+    RenderTo(out);
+    return out;
+}
+
+void TTextTable::RenderTo(std::string& out, std::string_view indent) const {
     std::vector<size_t> widths;
     for (const TColumn& column : Columns)
         widths.push_back(DisplayWidth(column.Caption));
+    size_t lineBytes = indent.size() + 1;
     for (const auto& row : Rows)
         for (size_t i = 0; i < row.size(); ++i)
             widths[i] = std::max(widths[i], DisplayWidth(row[i]));
+    for (const size_t width : widths)
+        lineBytes += width + 2;
+    // Room for every line at once (more only where cells hold multi-byte characters).
+    out.reserve(out.size() + (Rows.size() + 1) * lineBytes);
 
-    std::string out;
     const auto line = [&](const std::vector<std::string>& cells) {
-        std::string text;
+        out += indent;
+        const size_t start = out.size();
         for (size_t i = 0; i < cells.size(); ++i) {
             const size_t pad = widths[i] - DisplayWidth(cells[i]);
             const bool last = i + 1 == cells.size();
             if (i > 0)
-                text += "  ";
+                out += "  ";
             if (Columns[i].Align == TAlign::Right)
-                text.append(pad, ' ');
-            text += cells[i];
+                out.append(pad, ' ');
+            out += cells[i];
             if (Columns[i].Align == TAlign::Left && !last)
-                text.append(pad, ' ');
+                out.append(pad, ' ');
         }
         // No blanks at the end of a line.
-        text.erase(text.find_last_not_of(' ') + 1);
-        out += text;
+        const size_t kept = out.find_last_not_of(' ');
+        out.resize(kept == std::string::npos || kept < start ? start : kept + 1);
         out.push_back('\n');
     };
     std::vector<std::string> captions;
@@ -57,7 +68,6 @@ std::string TTextTable::Render() const {
     line(captions);
     for (const auto& row : Rows)
         line(row);
-    return out;
 }
 
 } // namespace orvalin::cli

@@ -16,6 +16,8 @@ public:
     // Cells are UTF-8; control characters (C1 ones too) are shown as blanks.
     void AddRow(std::vector<std::string> cells);
     std::string Render() const;
+    // The same lines appended to out, each after indent: no copy of a long table.
+    void RenderTo(std::string& out, std::string_view indent = {}) const;
 
 private:
     struct TColumn {

@@ -110,4 +110,37 @@ private:
     TBitOrder BitOrder;
 };
 
+// Short values taken one after another from a single gather of 32 bits, for a
+// run of small fields such as an entity record's header; the reader moves once,
+// by Used(), when the run is done. Past the end its bits are zeros, as the
+// reader's own would be.
+class TBitRun {
+public:
+    explicit TBitRun(const TBitReader& bits) : Bits(bits.PeekBits(32)), Order(bits.Order()) {}
+
+    // The next count (1 to 31) bits without taking them.
+    uint32_t Peek(int count) const {
+        if (Order == TBitOrder::LowFirst) [[likely]]
+            return Bits & ((uint32_t{1} << count) - 1);
+        return Bits >> (32 - count);
+    }
+    // The next count (1 to 31) bits; a run takes 32 bits at most in all.
+    uint32_t Take(int count) {
+        const uint32_t value = Peek(count);
+        if (Order == TBitOrder::LowFirst) [[likely]]
+            Bits >>= count;
+        else
+            Bits <<= count;
+        Taken += count;
+        return value;
+    }
+    bool TakeBit() { return Take(1) != 0; }
+    int Used() const { return Taken; }
+
+private:
+    uint32_t Bits;
+    TBitOrder Order;
+    int Taken = 0;
+};
+
 } // namespace orvalin

@@ -138,18 +138,23 @@ void SkipDelta(TBitReader& bits, const TDeltaDescription& description) {
     const size_t count = description.Fields.size();
     if (count < 64)
         mask &= (uint64_t{1} << count) - 1;
+    // Fixed widths are summed and skipped at once, before a text or at the end.
+    uint64_t pending = 0;
     while (mask != 0) {
         const int i = std::countr_zero(mask);
         mask &= mask - 1;
         const int width = FieldWidth(description.Fields[static_cast<size_t>(i)]);
         if (width >= 0) {
-            bits.SkipBits(static_cast<uint64_t>(width));
+            pending += static_cast<uint64_t>(width);
             continue;
         }
+        bits.SkipBits(pending);
+        pending = 0;
         // Past the end every character reads as zero, which ends the text.
         while (bits.ReadBits(8) != 0) {
         }
     }
+    bits.SkipBits(pending);
 }
 
 void ReadDeltaValues(TBitReader& bits, const TDeltaDescription& description, float time,

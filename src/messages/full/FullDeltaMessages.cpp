@@ -18,6 +18,8 @@ constexpr const char* kCustomDescription = "custom_entity_state_t";
 
 // 16 zero bits end an entity list; a record never starts with them.
 constexpr int kEntityListEndBits = 16;
+// A delta starts with the number of its mask bytes in 3 bits.
+constexpr int kDeltaMaskCountBits = 3;
 // 16 one bits end the baselines of a spawnbaseline.
 constexpr uint32_t kBaselineEnd = 0xFFFF;
 
@@ -92,40 +94,44 @@ bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool de
     const TEntityDescriptions descriptions(snapshot);
     uint32_t number = 0;
     for (;;) {
-        if (bits.PeekBits(kEntityListEndBits) == 0) {
-            bits.ReadBits(kEntityListEndBits);
+        // A header takes 22 bits at most: one gather serves it, the end test and
+        // an empty delta's mask length.
+        TBitRun run(bits);
+        if (run.Peek(kEntityListEndBits) == 0) {
+            bits.SkipBits(kEntityListEndBits);
             return true;
         }
         TPacketEntityHeader header;
         if (delta) {
-            header.Remove = bits.ReadBit();
-            if (bits.ReadBit())
-                number = bits.ReadBits(11);
+            header.Remove = run.TakeBit();
+            if (run.TakeBit())
+                number = run.Take(11);
             else
-                number += bits.ReadBits(6);
-        } else if (bits.ReadBit()) {
+                number += run.Take(6);
+        } else if (run.TakeBit()) {
             number += 1;
-        } else if (bits.ReadBit()) {
-            number = bits.ReadBits(11);
+        } else if (run.TakeBit()) {
+            number = run.Take(11);
         } else {
-            number += bits.ReadBits(6);
+            number += run.Take(6);
         }
         header.Number = static_cast<uint16_t>(number);
         if (!header.Remove) {
-            header.Custom = bits.ReadBit();
+            header.Custom = run.TakeBit();
             if (delta && flagAfterCustom)
-                bits.ReadBit();
+                run.TakeBit();
             if (snapshot.InstancedBaselineCount > 0) {
-                header.HasInstancedBaseline = bits.ReadBit();
+                header.HasInstancedBaseline = run.TakeBit();
                 if (header.HasInstancedBaseline)
-                    header.InstancedBaseline = static_cast<uint8_t>(bits.ReadBits(6));
+                    header.InstancedBaseline = static_cast<uint8_t>(run.Take(6));
             }
             if (!delta && !header.HasInstancedBaseline) {
-                header.HasOffset = bits.ReadBit();
+                header.HasOffset = run.TakeBit();
                 if (header.HasOffset)
-                    header.Offset = static_cast<uint8_t>(bits.ReadBits(6));
+                    header.Offset = static_cast<uint8_t>(run.Take(6));
             }
         }
+        bits.SkipBits(static_cast<uint64_t>(run.Used()));
         TDelta* state = nullptr;
         if (out) {
             TPacketEntity& entity = out->emplace_back();
@@ -137,6 +143,11 @@ bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool de
         const TDeltaDescriptionPtr& description = descriptions.For(header.Number, header.Custom);
         if (!description)
             return false;
+        if (!out && run.Peek(kDeltaMaskCountBits) == 0) {
+            // Most records of a proxy's list send no field: only a zero mask length.
+            bits.SkipBits(kDeltaMaskCountBits);
+            continue;
+        }
         ReadOrSkipDelta(bits, description, snapshot.Time, state);
     }
 }

@@ -153,13 +153,7 @@ constexpr TFullMessageClass kEarlyFullMessageClasses[] = {
     {48, "resourcerequest", &MakeEarlyLayout<48>, &Plain, S::None},
 };
 
-struct TFullMessageTable {
-    TMessageSet Set;
-    std::span<const TFullMessageClass> Rows;
-    bool ThenCurrent; // ids without a row here are looked up in the current table
-};
-
-constexpr TFullMessageTable kFullMessageTables[] = {
+constexpr TMessageSetTable<TFullMessageClass> kFullMessageTables[] = {
     {TMessageSet::Protocol43, kProtocol43Classes, true},
     {TMessageSet::Early, kEarlyFullMessageClasses, false},
 };
@@ -183,15 +177,8 @@ const TFullMessageClass* FindFullMessageClass(uint8_t id) {
 }
 
 const TFullMessageClass* FindFullMessageClass(uint8_t id, TMessageSet set) {
-    for (const TFullMessageTable& table : kFullMessageTables) {
-        if (table.Set != set)
-            continue;
-        for (const TFullMessageClass& row : table.Rows)
-            if (row.Id == id)
-                return &row;
-        return table.ThenCurrent ? FindFullMessageClass(id) : nullptr;
-    }
-    return FindFullMessageClass(id);
+    return FindMessageSetRow(kFullMessageTables, id, set,
+                             [](uint8_t current) { return FindFullMessageClass(current); });
 }
 
 } // namespace orvalin

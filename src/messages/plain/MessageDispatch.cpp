@@ -79,13 +79,7 @@ constexpr TServerMessageClass kEarlyServerMessageClasses[] = {
     {48, &MakeEarlyLayout<48>, B::ReadFromStream, S::None, "resourcerequest"},
 };
 
-struct TServerMessageTable {
-    TMessageSet Set;
-    std::span<const TServerMessageClass> Rows;
-    bool ThenCurrent; // ids without a row here are looked up in the current table
-};
-
-constexpr TServerMessageTable kServerMessageTables[] = {
+constexpr TMessageSetTable<TServerMessageClass> kServerMessageTables[] = {
     {TMessageSet::Protocol43, kProtocol43Classes, true},
     {TMessageSet::Early, kEarlyServerMessageClasses, false},
 };
@@ -106,15 +100,8 @@ const TServerMessageClass* FindServerMessageClass(uint8_t id) {
 }
 
 const TServerMessageClass* FindServerMessageClass(uint8_t id, TMessageSet set) {
-    for (const TServerMessageTable& table : kServerMessageTables) {
-        if (table.Set != set)
-            continue;
-        for (const TServerMessageClass& row : table.Rows)
-            if (row.Id == id)
-                return &row;
-        return table.ThenCurrent ? FindServerMessageClass(id) : nullptr;
-    }
-    return FindServerMessageClass(id);
+    return FindMessageSetRow(kServerMessageTables, id, set,
+                             [](uint8_t current) { return FindServerMessageClass(current); });
 }
 
 } // namespace orvalin

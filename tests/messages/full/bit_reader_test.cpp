@@ -83,6 +83,43 @@ TEST(FullBitReader, BothOrdersReadWhatTheirWriterWroteAtEveryOffsetAndNearTheEnd
     }
 }
 
+TEST(FullBitReader, RunTakesWhatTheReaderWouldReadInBothOrdersAndPastTheEnd) {
+    using TOrder = TBits::TOrder;
+    const std::vector<int> widths = {1, 6, 11, 1, 3};
+    const std::vector<uint32_t> values = {1, 0x2A, 0x5A5, 0, 0x6};
+    for (const auto& [writerOrder, readerOrder] :
+         {std::pair{TOrder::LowFirst, TBitOrder::LowFirst},
+          std::pair{TOrder::HighFirst, TBitOrder::HighFirst}}) {
+        // Without padding the run's last values lie in the final byte, and the
+        // second pass starts so late that part of the run is past the end.
+        for (const int padding : {0, 64}) {
+            for (int offset = 0; offset < 8; ++offset) {
+                TBits writer(writerOrder);
+                writer.Bits(0, offset);
+                for (size_t i = 0; i < widths.size(); ++i)
+                    writer.Bits(values[i], widths[i]);
+                writer.Bits(0, padding);
+                const std::vector<uint8_t> bytes = writer.Bytes();
+                const std::string where = "offset " + std::to_string(offset) + ", padding " +
+                                          std::to_string(padding);
+                for (const uint64_t start : {uint64_t(offset), uint64_t(offset) + 16}) {
+                    TBitReader reader(bytes.data(), bytes.size(), 0, readerOrder);
+                    TBitReader expected(bytes.data(), bytes.size(), 0, readerOrder);
+                    reader.SkipBits(start);
+                    expected.SkipBits(start);
+                    TBitRun run(reader);
+                    EXPECT_EQ(run.Peek(7), expected.PeekBits(7)) << where;
+                    for (const int width : widths)
+                        EXPECT_EQ(run.Take(width), expected.ReadBits(width)) << where;
+                    reader.SkipBits(static_cast<uint64_t>(run.Used()));
+                    EXPECT_EQ(reader.BitPosition(), expected.BitPosition()) << where;
+                    EXPECT_EQ(reader.Overrun(), expected.Overrun()) << where;
+                }
+            }
+        }
+    }
+}
+
 TEST(FullBitReader, HighFirstReadsPastTheEndAsZeros) {
     const std::vector<uint8_t> bytes = {0xF0};
     TBitReader bits(bytes.data(), bytes.size(), 0, TBitOrder::HighFirst);

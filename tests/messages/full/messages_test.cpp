@@ -141,6 +141,11 @@ TEST_P(FullEntitiesByProtocol, DeltaPacketEntitiesRemoveAndChange) {
         bits.Bit(true);                     // the extra bit
     WriteDeltaMask(bits, {0});
     bits.Bits(321, 10);                     // modelindex, entity table
+    bits.Bit(false).Bit(false).Bits(2, 6);  // entity 9, nothing sent
+    bits.Bit(false);
+    if (old)
+        bits.Bit(false);
+    WriteDeltaMask(bits, {});
     bits.Bit(false).Bit(true).Bits(1, 11);  // entity 1: the player table
     bits.Bit(false);
     if (old)
@@ -148,21 +153,23 @@ TEST_P(FullEntitiesByProtocol, DeltaPacketEntitiesRemoveAndChange) {
     WriteDeltaMask(bits, {0});
     bits.Bits(77, 8);
     bits.Bits(0, 16);                       // end of the list
-    TDecoded decoded = Decode(Block(41, bits, TBytes().U16(3).U8(48)), state);
+    TDecoded decoded = Decode(Block(41, bits, TBytes().U16(4).U8(48)), state);
     ASSERT_FALSE(decoded.CannotPlace);
     EXPECT_EQ(decoded.End, decoded.Size);
     auto& message = decoded.As<THLDemoServerMessage_41>();
-    EXPECT_EQ(message.EntityCount, 3);
+    EXPECT_EQ(message.EntityCount, 4);
     EXPECT_EQ(message.DeltaSequence, 48);
-    ASSERT_EQ(message.Entities().size(), 3u);
+    ASSERT_EQ(message.Entities().size(), 4u);
     EXPECT_EQ(message.Entities()[0].Number, 5);
     EXPECT_TRUE(message.Entities()[0].Remove);
     EXPECT_TRUE(message.Entities()[0].State.Values.empty());
     EXPECT_EQ(message.Entities()[1].Number, 7);
     EXPECT_FALSE(message.Entities()[1].Remove);
     EXPECT_EQ(message.Entities()[1].State.Find("modelindex")->Int, 321);
-    EXPECT_EQ(message.Entities()[2].Number, 1);
-    EXPECT_EQ(message.Entities()[2].State.Find("frame")->Int, 77);
+    EXPECT_EQ(message.Entities()[2].Number, 9);
+    EXPECT_TRUE(message.Entities()[2].State.Values.empty());
+    EXPECT_EQ(message.Entities()[3].Number, 1);
+    EXPECT_EQ(message.Entities()[3].State.Find("frame")->Int, 77);
 }
 
 INSTANTIATE_TEST_SUITE_P(FullEntities, FullEntitiesByProtocol, ::testing::Values(48u, 43u),
