@@ -33,6 +33,17 @@ constexpr int kRescanMs = 60 * 1000;
 // The word lists and rows of a library of 100,000 demos that a search reads stay in memory for the next.
 constexpr uint64_t kLibraryCacheKiB = 64 * 1024;
 
+// How many demos a search found, and whether the list shows them all.
+QString ResultCountText(size_t shown, uint64_t total) {
+    const QLocale locale;
+    if (total > shown)
+        return TLibraryPanel::tr("The first %1 of %2 demos found: add a word to narrow the search")
+            .arg(locale.toString(static_cast<qulonglong>(shown)), locale.toString(static_cast<qulonglong>(total)));
+    if (total == 1)
+        return TLibraryPanel::tr("1 demo found");
+    return TLibraryPanel::tr("%1 demos found").arg(locale.toString(static_cast<qulonglong>(total)));
+}
+
 } // namespace
 
 TLibraryPanel::TLibraryPanel(TMainForm& form, std::string libraryPath)
@@ -66,11 +77,11 @@ TLibraryPanel::TLibraryPanel(TMainForm& form, std::string libraryPath)
         SearchLibrary(SearchField->text());
     });
     connect(&SearchDelay, &QTimer::timeout, this, [this] { SearchLibrary(SearchField->text()); });
-    // The clear button empties the field without an edit.
     ResultCount = new QLabel;
     ResultCount->setObjectName(QStringLiteral("ResultCount"));
     Form.statusBar()->addPermanentWidget(ResultCount);
     ResultCount->hide();
+    // The clear button empties the field without an edit.
     connect(SearchField, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.isEmpty() && Results)
             ReturnToFolder();
@@ -164,14 +175,7 @@ void TLibraryPanel::SearchLibrary(const QString& text) {
     for (size_t i = 0; i < matches.Demos.size(); ++i)
         list.setItem(first + static_cast<int>(i), kFolderColumn,
                      new QTableWidgetItem(PathToQString(std::filesystem::path(matches.Demos[i].Path).parent_path().string())));
-    const QLocale locale;
-    ResultCount->setText(matches.Total > matches.Demos.size()
-                             ? tr("The first %1 of %2 demos found: add a word to narrow the search")
-                                   .arg(locale.toString(static_cast<qulonglong>(matches.Demos.size())),
-                                        locale.toString(static_cast<qulonglong>(matches.Total)))
-                             : matches.Total == 1 ? tr("1 demo found")
-                                                   : tr("%1 demos found")
-                                                         .arg(locale.toString(static_cast<qulonglong>(matches.Total))));
+    ResultCount->setText(ResultCountText(matches.Demos.size(), matches.Total));
     ResultCount->show();
 }
 
