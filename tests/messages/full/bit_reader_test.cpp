@@ -56,68 +56,70 @@ TEST(FullBitReader, HighFirstTakesBitSevenFirstAndAssemblesValuesMostSignificant
     EXPECT_FALSE(bits.Overrun());
 }
 
-TEST(FullBitReader, BothOrdersReadWhatTheirWriterWroteAtEveryOffsetAndNearTheEnd) {
+// Writes values with write after offset zero bits, in both bit orders, with
+// padding after them that puts them far from the end (one 8-byte load) or right
+// at it (byte by byte), and hands the bytes to check with the reader's order.
+template <class TWrite, class TCheck>
+void AtEveryOffsetInBothOrders(TWrite write, TCheck check) {
     using TOrder = TBits::TOrder;
     for (const auto& [writerOrder, readerOrder] :
          {std::pair{TOrder::LowFirst, TBitOrder::LowFirst},
           std::pair{TOrder::HighFirst, TBitOrder::HighFirst}}) {
-        // Padding after the values puts them far from the end (one 8-byte
-        // load) or right at it (byte by byte).
         for (const int padding : {0, 64}) {
             for (int offset = 0; offset < 8; ++offset) {
                 TBits writer(writerOrder);
-                writer.Bits(0, offset).Bits(0xDEADBEEF, 32).Bits(0x5, 3).Bit(true).Bits(0xAB, 9);
+                writer.Bits(0, offset);
+                write(writer);
                 writer.Bits(0, padding);
-                const std::vector<uint8_t> bytes = writer.Bytes();
-                TBitReader bits(bytes.data(), bytes.size(), 0, readerOrder);
-                bits.SkipBits(static_cast<uint64_t>(offset));
                 const std::string where = "offset " + std::to_string(offset) + ", padding " +
                                           std::to_string(padding);
-                EXPECT_EQ(bits.PeekBits(32), 0xDEADBEEFu) << where;
-                EXPECT_EQ(bits.ReadBits(32), 0xDEADBEEFu) << where;
-                EXPECT_EQ(bits.ReadBits(3), 0x5u) << where;
-                EXPECT_EQ(bits.ReadSignedBits(10), -0xAB) << where;
-                EXPECT_FALSE(bits.Overrun()) << where;
+                check(writer.Bytes(), readerOrder, static_cast<uint64_t>(offset), where);
             }
         }
     }
 }
 
+TEST(FullBitReader, BothOrdersReadWhatTheirWriterWroteAtEveryOffsetAndNearTheEnd) {
+    AtEveryOffsetInBothOrders(
+        [](TBits& writer) { writer.Bits(0xDEADBEEF, 32).Bits(0x5, 3).Bit(true).Bits(0xAB, 9); },
+        [](const std::vector<uint8_t>& bytes, TBitOrder order, uint64_t offset,
+           const std::string& where) {
+            TBitReader bits(bytes.data(), bytes.size(), 0, order);
+            bits.SkipBits(offset);
+            EXPECT_EQ(bits.PeekBits(32), 0xDEADBEEFu) << where;
+            EXPECT_EQ(bits.ReadBits(32), 0xDEADBEEFu) << where;
+            EXPECT_EQ(bits.ReadBits(3), 0x5u) << where;
+            EXPECT_EQ(bits.ReadSignedBits(10), -0xAB) << where;
+            EXPECT_FALSE(bits.Overrun()) << where;
+        });
+}
+
 TEST(FullBitReader, RunTakesWhatTheReaderWouldReadInBothOrdersAndPastTheEnd) {
-    using TOrder = TBits::TOrder;
     const std::vector<int> widths = {1, 6, 11, 1, 3};
     const std::vector<uint32_t> values = {1, 0x2A, 0x5A5, 0, 0x6};
-    for (const auto& [writerOrder, readerOrder] :
-         {std::pair{TOrder::LowFirst, TBitOrder::LowFirst},
-          std::pair{TOrder::HighFirst, TBitOrder::HighFirst}}) {
-        // Without padding the run's last values lie in the final byte, and the
-        // second pass starts so late that part of the run is past the end.
-        for (const int padding : {0, 64}) {
-            for (int offset = 0; offset < 8; ++offset) {
-                TBits writer(writerOrder);
-                writer.Bits(0, offset);
-                for (size_t i = 0; i < widths.size(); ++i)
-                    writer.Bits(values[i], widths[i]);
-                writer.Bits(0, padding);
-                const std::vector<uint8_t> bytes = writer.Bytes();
-                const std::string where = "offset " + std::to_string(offset) + ", padding " +
-                                          std::to_string(padding);
-                for (const uint64_t start : {uint64_t(offset), uint64_t(offset) + 16}) {
-                    TBitReader reader(bytes.data(), bytes.size(), 0, readerOrder);
-                    TBitReader expected(bytes.data(), bytes.size(), 0, readerOrder);
-                    reader.SkipBits(start);
-                    expected.SkipBits(start);
-                    TBitRun run(reader);
-                    EXPECT_EQ(run.Peek(7), expected.PeekBits(7)) << where;
-                    for (const int width : widths)
-                        EXPECT_EQ(run.Take(width), expected.ReadBits(width)) << where;
-                    reader.SkipBits(static_cast<uint64_t>(run.Used()));
-                    EXPECT_EQ(reader.BitPosition(), expected.BitPosition()) << where;
-                    EXPECT_EQ(reader.Overrun(), expected.Overrun()) << where;
-                }
+    AtEveryOffsetInBothOrders(
+        [&](TBits& writer) {
+            for (size_t i = 0; i < widths.size(); ++i)
+                writer.Bits(values[i], widths[i]);
+        },
+        [&](const std::vector<uint8_t>& bytes, TBitOrder order, uint64_t offset,
+            const std::string& where) {
+            // Without padding the second start is so late that part of the run
+            // lies past the end.
+            for (const uint64_t start : {offset, offset + 16}) {
+                TBitReader reader(bytes.data(), bytes.size(), 0, order);
+                TBitReader expected(bytes.data(), bytes.size(), 0, order);
+                reader.SkipBits(start);
+                expected.SkipBits(start);
+                TBitRun run(reader);
+                EXPECT_EQ(run.Peek(7), expected.PeekBits(7)) << where;
+                for (const int width : widths)
+                    EXPECT_EQ(run.Take(width), expected.ReadBits(width)) << where;
+                reader.SkipBits(static_cast<uint64_t>(run.Used()));
+                EXPECT_EQ(reader.BitPosition(), expected.BitPosition()) << where;
+                EXPECT_EQ(reader.Overrun(), expected.Overrun()) << where;
             }
-        }
-    }
+        });
 }
 
 TEST(FullBitReader, HighFirstReadsPastTheEndAsZeros) {
