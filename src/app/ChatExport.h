@@ -17,7 +17,7 @@ struct TChatLine {
     std::string Time;   // the frame time as the log shows it, "hh:mm:ss"
     std::string Sender; // the name of the sender's player number, as the log names players
     std::string Text;   // what was said (a format code of the game's texts written out)
-    std::string Line;   // the whole line as the Messages tab shows it, the sender named ("Alpha : gg")
+    std::string Line{}; // the whole line as the Messages tab shows it, the sender named ("Alpha : gg")
 };
 
 // The chat line of a decoded SayText (the exact name) at the frame time; none
