@@ -9,6 +9,7 @@
 #include "cli/UserLibrary.h"
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -89,8 +90,7 @@ int RunSearch(const TSearchOptions& options) {
         return ExitFailure;
     TLibraryMatches matches;
     try {
-        matches = options.Limit ? library->Search(query, *options.Limit)
-                                : TLibraryMatches{library->Search(query), 0};
+        matches = library->Search(query, options.Limit.value_or(std::numeric_limits<size_t>::max()));
     } catch (const ELibraryError& e) {
         PrintError(e.what());
         return ExitFailure;
