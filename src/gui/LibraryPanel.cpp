@@ -163,18 +163,20 @@ void TLibraryPanel::SearchLibrary(const QString& text) {
     list.setHorizontalHeaderItem(kFolderColumn, new QTableWidgetItem(tr("Folder")));
     const std::string separator = QLocale().groupSeparator().toStdString();
     std::vector<TDemoListRow> rows;
+    std::vector<std::string> folders;
     rows.reserve(matches.Demos.size());
+    folders.reserve(matches.Demos.size());
     for (const TLibraryDemo& demo : matches.Demos) {
-        TDemoListRow row = MakeDemoListRow(
-            {std::filesystem::path(demo.Path).filename().string(), demo.Path, demo.Stamp.Size}, separator);
+        const std::filesystem::path path(demo.Path);
+        TDemoListRow row = MakeDemoListRow({path.filename().string(), demo.Path, demo.Stamp.Size}, separator);
         for (int cell : {TDemoListRow::Hltv, TDemoListRow::Game, TDemoListRow::Server})
             row.SubItems[cell] = demo.Cells[cell];
         rows.push_back(std::move(row));
+        folders.push_back(path.parent_path().string());
     }
     const int first = list.AppendRows(rows);
-    for (size_t i = 0; i < matches.Demos.size(); ++i)
-        list.setItem(first + static_cast<int>(i), kFolderColumn,
-                     new QTableWidgetItem(PathToQString(std::filesystem::path(matches.Demos[i].Path).parent_path().string())));
+    for (size_t i = 0; i < folders.size(); ++i)
+        list.setItem(first + static_cast<int>(i), kFolderColumn, new QTableWidgetItem(PathToQString(folders[i])));
     ResultCount->setText(ResultCountText(matches.Demos.size(), matches.Total));
     ResultCount->show();
 }
