@@ -110,7 +110,17 @@ TEST(LibraryUpgradeTest, ALibraryOfAnEarlierVersionKeepsItsFolders) {
         const char* Earlier;
         uint64_t DemosKept; // version 2 had the same index, without its table of words
     };
-    for (const TCase c : {TCase{"DROP TABLE index_words; PRAGMA user_version = 2;", kDemos},
+    // Version 3's index had no lists of prefixes.
+    constexpr const char* kVersion3 = R"sql(
+CREATE VIRTUAL TABLE plain_words USING fts5(players, steamids, map, server, chat,
+                                            tokenize='unicode61 remove_diacritics 2');
+INSERT INTO plain_words(rowid, players, steamids, map, server, chat)
+    SELECT rowid, players, steamids, map, server, chat FROM demo_words;
+DROP TABLE demo_words;
+ALTER TABLE plain_words RENAME TO demo_words;
+PRAGMA user_version = 3;
+)sql";
+    for (const TCase c : {TCase{kVersion3, kDemos}, TCase{"DROP TABLE index_words; PRAGMA user_version = 2;", kDemos},
                           TCase{"PRAGMA user_version = 1;", 0}}) {
         testsupport::TTempFolder temp{"library-upgrade"};
         const std::string path = (temp.Path() / "library.sqlite").string();
@@ -132,6 +142,19 @@ TEST(LibraryUpgradeTest, ALibraryOfAnEarlierVersionKeepsItsFolders) {
         EXPECT_EQ(library.Search(ParseLibraryQuery("alpha1")).size(), c.DemosKept ? 11u : 0u) << c.Earlier;
         library.Store(GeneratedDemo(77));
         EXPECT_EQ(library.Search(ParseLibraryQuery("alpha77")).size(), 1u) << c.Earlier;
+        // Terms of 2 to 8 characters are answered from lists of their own.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* schema = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'demo_words'", -1, &schema,
+                                     nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(schema), SQLITE_ROW);
+        EXPECT_NE(std::string(reinterpret_cast<const char*>(sqlite3_column_text(schema, 0))).find("prefix='2 3 4 5 6 7 8'"),
+                  std::string::npos)
+            << c.Earlier;
+        sqlite3_finalize(schema);
+        sqlite3_close(db);
     }
 }
 

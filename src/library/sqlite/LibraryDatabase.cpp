@@ -11,7 +11,8 @@ namespace {
 
 // 2: the chat's words beside the other words of each demo (1 indexed them per line).
 // 3: the words of the index in a table of their own (index_words).
-constexpr int kSchemaVersion = 3;
+// 4: the index keeps the lists of the prefixes of 2 to 8 characters.
+constexpr int kSchemaVersion = 4;
 // How long a write waits while another program writes.
 constexpr int kBusyWaitMs = 15000;
 
@@ -39,9 +40,25 @@ CREATE TABLE chat(
     id INTEGER PRIMARY KEY, demo_id INTEGER NOT NULL, time TEXT NOT NULL, sender TEXT NOT NULL,
     text TEXT NOT NULL);
 CREATE INDEX chat_by_demo ON chat(demo_id);
-CREATE VIRTUAL TABLE demo_words USING fts5(players, steamids, map, server, chat,
-                                           tokenize='unicode61 remove_diacritics 2');
 )sql";
+
+// The words of each demo. A term typed in the search field is a prefix; one that starts
+// hundreds of words ("player2") would have their lists merged on each search without the
+// lists of its prefixes, which the index keeps for the lengths a term is typed at.
+constexpr const char* kWordsIndexColumns = "players, steamids, map, server, chat";
+std::string WordsIndexSchema(const char* name) {
+    return std::string("CREATE VIRTUAL TABLE ") + name + " USING fts5(" + kWordsIndexColumns +
+           ", tokenize='unicode61 remove_diacritics 2', prefix='2 3 4 5 6 7 8')";
+}
+
+// An index of an earlier version is made anew with the lists of the prefixes; its words are kept.
+void RemakeWordsIndex(SQLite::Database& db) {
+    db.exec(WordsIndexSchema("demo_words_remade"));
+    db.exec(std::string("INSERT INTO demo_words_remade(rowid, ") + kWordsIndexColumns + ") SELECT rowid, " +
+            kWordsIndexColumns + " FROM demo_words");
+    db.exec("DROP TABLE demo_words");
+    db.exec("ALTER TABLE demo_words_remade RENAME TO demo_words");
+}
 
 // Every word the index has held (a word no demo has any more only costs a look in vain).
 constexpr const char* kIndexWordsSchema = "CREATE TABLE index_words(word TEXT PRIMARY KEY) WITHOUT ROWID";
@@ -83,13 +100,17 @@ void PrepareSchema(SQLite::Database& db) {
         return;
     if (version > kSchemaVersion || (version == 0 && HasTable(db, "demos")))
         throw ELibraryError("it was made by another version of the program");
-    if (version == 2 && HasTable(db, "demos")) {
-        db.exec(kIndexWordsSchema);
-        db.exec(kIndexWordsFromIndex);
+    if ((version == 2 || version == 3) && HasTable(db, "demos")) {
+        if (version == 2) {
+            db.exec(kIndexWordsSchema);
+            db.exec(kIndexWordsFromIndex);
+        }
+        RemakeWordsIndex(db);
     } else {
         // An earlier library: its entries are read again, its folders kept.
         db.exec(kDropEntries);
         db.exec(kEntriesSchema);
+        db.exec(WordsIndexSchema("demo_words"));
         db.exec(kIndexWordsSchema);
         db.exec("CREATE TABLE IF NOT EXISTS folders(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE)");
     }

@@ -1,8 +1,9 @@
-// A term matches the words of the index it starts. Asked as a prefix, FTS5
-// copies the lists of all those words before it intersects anything, which
-// for a word said in most demos ("cheater") costs more than the rest of the
-// search; a term that starts a few words (found in index_words by range) is
-// asked as those words instead, whose lists the intersection skips through.
+// A term matches the words of the index it starts. Asked as a prefix of a
+// length the index keeps no list for, FTS5 copies the lists of all those words
+// before it intersects anything, which for a word said in most demos
+// ("cheater") costs more than the rest of the search; a term that starts a few
+// words (found in index_words by range) is asked as those words instead, whose
+// lists the intersection skips through.
 
 #include "library/sqlite/SearchExpression.h"
 
