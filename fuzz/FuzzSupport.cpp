@@ -92,7 +92,7 @@ uint64_t VisitEverything(const THLDemoFile& file) {
             if (!data)
                 continue;
             for (const auto& message : data->Messages) {
-                visitor.Text(message->Kind(), message->Name.View());
+                visitor.Text(message->Kind(), message->ShownName());
                 message->VisitFields(visitor);
             }
         }
@@ -104,7 +104,7 @@ uint64_t VisitEverything(const THLDemoFile& file) {
 
 uint64_t VisitMessage(const THLDemoServerMessage& message) {
     TSumVisitor visitor;
-    visitor.Text(message.Kind(), message.Name.View());
+    visitor.Text(message.Kind(), message.ShownName());
     message.VisitFields(visitor);
     if (visitor.Depth != 0)
         std::abort();

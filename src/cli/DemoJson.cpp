@@ -74,7 +74,7 @@ void WriteFrameMembers(TJsonWriter& json, const THLDemoMacro& frame, int64_t ent
         json.UInt(gameData->Messages.size());
         json.Key("unknown");
         if (const THLDemoServerMessage* unknown = UnknownMessageOf(*gameData))
-            json.Text(unknown->Name.View());
+            json.Text(unknown->ShownName());
         else
             json.Null();
     }
@@ -87,7 +87,7 @@ void WriteMessageObject(TJsonWriter& json, const THLDemoServerMessage& message) 
     json.Key("id");
     json.UInt(message.Id);
     json.Key("name");
-    json.Text(message.Name.View());
+    json.Text(message.ShownName());
     json.Key("kind");
     json.Utf8(message.Kind());
     TJsonFieldVisitor fields(json);

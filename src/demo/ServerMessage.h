@@ -38,6 +38,9 @@ public:
     virtual void ReadFromStream(TStream& /*stream*/) {}
     // "engine", "unknown" (the provisional message that ended a block) or "game".
     virtual const char* Kind() const { return "unknown"; }
+    // The name as it is shown: Name, and for a message that ended its block
+    // unclaimed the note with its offset.
+    virtual std::string ShownName() const { return std::string(Name.View()); }
     // Lists the fields of the class (not Name, Offset, Id).
     virtual void VisitFields(TFieldVisitor& /*visitor*/) const {}
 };

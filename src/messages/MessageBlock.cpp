@@ -4,14 +4,10 @@
 #include "messages/MessageNames.h"
 
 #include <algorithm>
-#include <charconv>
-#include <string_view>
 
 namespace orvalin {
 
 namespace {
-
-constexpr std::string_view kUnknownPrefix = " - unknown message at 0x";
 
 // The first descriptor announcing the id; nullptr when none does or when the
 // reading was asked to stop.
@@ -55,32 +51,17 @@ void Keep(THLDemoMacroServerMessage& frame, const THLDemoFileReadThread& thread,
     frame.Messages.push_back(std::move(message));
 }
 
-// The unclaimed-id ending: the provisional message, named with the note, is
+// The unclaimed-id ending: the provisional message, shown with the note, is
 // the block's last message, and no event reports it.
 void EndUnplaced(THLDemoMacroServerMessage& frame, const THLDemoFileReadThread& thread,
                  THLDemoServerMessage& provisional) {
-    AppendUnknownMessageNote(provisional.Name, provisional.Offset);
-    Keep(frame, thread, std::make_unique<THLDemoServerMessage>(std::move(provisional)));
+    Keep(frame, thread, std::make_unique<THLDemoUnplacedMessage>(std::move(provisional)));
 }
 
 void ReadBlock(THLDemoMacroServerMessage& frame, THLDemoFileReadThread& thread,
                const TGameMessageFactory& createGameMessage, TBlockDecoding& decoding);
 
 } // namespace
-
-std::string UnknownMessageNote(uint32_t offset) {
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, offset, 16);
-    return std::string(kUnknownPrefix).append(digits, result.ptr);
-}
-
-void AppendUnknownMessageNote(TMessageName& name, uint32_t offset) {
-    // Every block of a recording ends with one: the name grows once.
-    char note[kUnknownPrefix.size() + 16];
-    kUnknownPrefix.copy(note, kUnknownPrefix.size());
-    const auto result = std::to_chars(note + kUnknownPrefix.size(), note + sizeof note, offset, 16);
-    name.Append(std::string_view(note, static_cast<size_t>(result.ptr - note)));
-}
 
 void ReadMessageBlock(THLDemoMacroServerMessage& frame, THLDemoFileReadThread& thread,
                       const TGameMessageFactory& createGameMessage, TBlockDecoding& decoding) {

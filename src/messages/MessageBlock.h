@@ -9,6 +9,7 @@
 #include "demo/DemoFile.h"
 #include "demo/DemoRecords.h"
 #include "demo/Stream.h"
+#include "demo/UnplacedMessage.h"
 #include "messages/DispatchStep.h"
 #include "messages/plain/EngineMessages.h"
 
@@ -24,12 +25,6 @@ namespace orvalin {
 using TGameMessageFactory = std::function<std::unique_ptr<THLDemoServerMessage>(
     const THLDemoServerMessage_39& descriptor, const THLDemoServerMessage& provisional,
     const std::string& gameDir)>;
-
-// The note appended to the name of a message that ends its block unclaimed:
-// " - unknown message at 0x1a2b".
-std::string UnknownMessageNote(uint32_t offset);
-// Appends that note to a message name.
-void AppendUnknownMessageNote(TMessageName& name, uint32_t offset);
 
 // What a decoding gives the block loop.
 class TBlockDecoding {

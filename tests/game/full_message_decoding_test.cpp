@@ -61,7 +61,7 @@ TOutcome ReadWith(const std::string& path, const std::optional<TDecodingMode>& m
     demo.OnFrame = [&](THLDemoMacro& frame, bool&) {
         auto* data = dynamic_cast<THLDemoMacroServerMessage*>(&frame);
         if (data && !data->Messages.empty())
-            outcome.BlockEnds.push_back(data->Messages.back()->Name);
+            outcome.BlockEnds.push_back(data->Messages.back()->ShownName());
     };
     demo.Open(path);
     EXPECT_EQ(demo.FailureText, "");

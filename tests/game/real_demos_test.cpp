@@ -88,7 +88,7 @@ void Read(const std::string& file, TReadMode mode, TReading& reading,
         ++reading.BlocksWithMessages;
         const THLDemoServerMessage& last = *data->Messages.back();
         if (std::string(last.Kind()) == "unknown") {
-            reading.Events.push_back("end " + last.Name);
+            reading.Events.push_back("end " + last.ShownName());
             if (last.Id == 15)
                 ++reading.BlocksEndingAt15;
         }

@@ -4,6 +4,7 @@
 #include "demo/DemoFile.h"
 #include "demo/DemoReader.h"
 #include "demobuilder/DemoBuilder.h"
+#include "messages/MessageNames.h"
 #include "messages/plain/EngineMessages.h"
 #include "messages/plain/PlainMessageLoop.h"
 #include "messages/plain/TempEntities.h"
@@ -98,7 +99,7 @@ protected:
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (const auto& message : Frames.back()->Messages)
-            names.push_back(message->Name);
+            names.push_back(message->ShownName());
         return names;
     }
 
@@ -140,6 +141,8 @@ TEST_F(MessageBlock, UnclaimedIdsEndTheBlockWithANote) {
         EXPECT_EQ(Names(), (TNames{"nop", c.Name}));
         EXPECT_STREQ(Last().Messages[1]->Kind(), "unknown");
         EXPECT_EQ(Last().Messages[1]->Offset, 4001u);
+        // Nearly every block of some recordings ends so: the name stays the table's text.
+        EXPECT_EQ(Last().Messages[1]->Name.View().data(), ServerMessageNameView(c.Id).data());
         EXPECT_EQ(Events, (TNames{"msg:nop"}));
         EXPECT_EQ(EndPosition, 2); // the bytes after the id are never read
     }

@@ -89,7 +89,7 @@ protected:
     TNames Names() const {
         TNames names;
         for (const auto& message : Frames.back()->Messages)
-            names.push_back(message->Name);
+            names.push_back(message->ShownName());
         return names;
     }
 
