@@ -3,14 +3,15 @@
 // family, each read from a stream with the primitive reads.
 
 #include "demo/FieldVisitor.h"
+#include "demo/FrameList.h"
 #include "demo/RecordHeap.h"
 #include "demo/ServerMessage.h"
 #include "demo/Stream.h"
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,12 +45,6 @@ public:
     void ReadHeader(TStream& stream);
 };
 
-class THLDemoMacro;
-
-// The frames of a segment: a long recording has millions, each a few dozen
-// bytes, so the list grows in pieces taken from the record heap (no copy of
-// the whole list as it grows, and nothing beyond one pointer per frame).
-using TFrameList = std::deque<std::unique_ptr<THLDemoMacro>, TRecordAllocator<std::unique_ptr<THLDemoMacro>>>;
 
 class THLDirectoryEntry {
 public:
@@ -86,8 +81,13 @@ public:
 
     THLDemoMacro() = default;
     virtual ~THLDemoMacro() = default;
-    // Frames live as long as their reading: cut from the record heap.
-    static void* operator new(size_t size) { return AllocateRecord(size); }
+    // Frames live as long as their reading: cut from the blocks of the record
+    // heap, where their list finds them by block and place.
+    static void* operator new(size_t size) {
+        if (size > kLargestBlockRecord)
+            throw std::length_error("a frame record larger than a block's records");
+        return AllocateRecord(size);
+    }
     static void operator delete(void* frame, size_t size) noexcept { ReleaseRecord(frame, size); }
     // Takes over FileOffset, MacroType, FrameTable, Time and FrameNumber (and so the name).
     void CreateFrom(const THLDemoMacro& other);

@@ -4,7 +4,6 @@
 #include "demo/DemoLayout.h"
 #include "platform/AtomicFile.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <filesystem>
@@ -128,10 +127,9 @@ TDemoRepairResult RepairInterruptedRecording(const std::string& source, const st
         // As the game writes them: the loading segment first with neither time
         // nor count, then playback with its time and game frames (type 1).
         const bool loading = r == 0 && runs.size() > 1;
-        const auto gameFrames = static_cast<uint32_t>(
-            std::count_if(frames.begin() + static_cast<std::ptrdiff_t>(run.First),
-                          frames.begin() + static_cast<std::ptrdiff_t>(run.End),
-                          [](const auto& frame) { return frame->MacroType == 1; }));
+        uint32_t gameFrames = 0;
+        for (size_t i = run.First; i < run.End; ++i)
+            gameFrames += frames[i]->MacroType == 1;
         const float trackTime = loading ? 0.0f : last.Time;
         AppendEntry(directory, loading ? 0 : 1, loading ? "LOADING" : "Playback", trackTime,
                     loading ? 0 : gameFrames, offset, static_cast<uint32_t>(out.size()) - offset);

@@ -35,7 +35,7 @@ namespace {
 
 constexpr size_t kBlockSize = kRecordHeapBlock; // one huge page where the system offers them
 constexpr size_t kAlign = kRecordAlign;
-constexpr size_t kLargest = 4096; // bigger records take the plain heap
+constexpr size_t kLargest = kLargestBlockRecord;
 
 std::atomic<int64_t> HeldBytes{0};
 

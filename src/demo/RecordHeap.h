@@ -20,6 +20,11 @@ inline constexpr size_t kRecordHeapBlock = 2 * 1024 * 1024;
 // the smallest frames then take 24 bytes, not 32.
 inline constexpr size_t kRecordAlign = 8;
 
+// Records up to this size are cut from the blocks, each block aligned to its
+// size: such a record lies in the block its address masked by the block size
+// gives. Larger ones take the plain heap.
+inline constexpr size_t kLargestBlockRecord = 4096;
+
 void* AllocateRecord(size_t size);
 void ReleaseRecord(void* record, size_t size) noexcept;
 
