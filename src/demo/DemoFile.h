@@ -249,8 +249,11 @@ public:
     // "Bogus number of directory entries.", so that its handler knows.
     bool InterruptedRecording = false;
     // Threaded, the most events of consecutive frames handed over in one go
-    // (1: every event on its own). Set before Open.
-    size_t EventBatch = 256;
+    // (1: every event on its own). Set before Open. A batch also waits no
+    // longer than 10 ms, which on a fast reading comes first: each hand-over
+    // costs two wake-ups of threads, and a few thousand events take the owner
+    // a few milliseconds.
+    size_t EventBatch = 16384;
     // A reading that finds the program holding more than this ends early with
     // a message instead of being killed by the system: half of the machine's
     // memory unless set before Open. MemoryInUse says what the program holds
