@@ -66,6 +66,14 @@ void ShowLines(QPlainTextEdit* text, const std::vector<std::string>& lines)
         text->appendPlainText(ToQString(line));
 }
 
+// The progress, the server's values and the selected row's cells are apart from the
+// rows; a recording that connects again and again (one serverinfo each time) would
+// otherwise show every waiting row at each of them.
+bool ShowsRowsFirst(TDetailsView view)
+{
+    return view != TDetailsView::Progress && view != TDetailsView::Server && view != TDetailsView::SelectedRow;
+}
+
 void FillPlayerItem(QTreeWidgetItem* item, const TPlayerRow& row)
 {
     item->setText(0, ToQString(row.Id));
@@ -164,7 +172,7 @@ void TMainForm::OnViewChange(const TViewChangeNote& note)
         }
         // Shown as a whole: what waited is in it.
         Appended->Drop(note.View);
-    } else if (note.View != TDetailsView::Progress) {
+    } else if (ShowsRowsFirst(note.View)) {
         // The rows come first: a view that changes now may be the reading's end.
         Appended->Flush();
     }
