@@ -87,7 +87,9 @@ void WriteMessageObject(TJsonWriter& json, const THLDemoServerMessage& message) 
     json.Key("id");
     json.UInt(message.Id);
     json.Key("name");
-    json.Text(message.ShownName());
+    // Events report only the messages a block placed, whose name is shown as it is: no
+    // string is made for each of them (the unclaimed ending is written by its frame).
+    json.Text(message.Name.View());
     json.Key("kind");
     json.Utf8(message.Kind());
     TJsonFieldVisitor fields(json);
