@@ -46,7 +46,7 @@ void TFrameList::push_back(std::unique_ptr<THLDemoMacro> frame) {
     const auto address = reinterpret_cast<uintptr_t>(frame.get());
     const uintptr_t block = address & ~(uintptr_t{kRecordHeapBlock} - 1);
     const uint32_t number = BlockNumber(block);
-    if (Count % kRefsPerChunk == 0 && Count / kRefsPerChunk == Chunks.size())
+    if (Count == Chunks.size() * kRefsPerChunk)
         Chunks.push_back(std::make_unique<uint32_t[]>(kRefsPerChunk));
     Chunks[Count / kRefsPerChunk][Count % kRefsPerChunk] =
         (number << kPlaceBits) | static_cast<uint32_t>((address - block) / kRecordAlign);
