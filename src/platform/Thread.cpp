@@ -118,14 +118,40 @@ void TThread::SynchronizeRaw(void (*call)(void*), void* context) {
             throw TThreadAbandoned{};
         return;
     }
+    Post(call, context);
+    AwaitPosted();
+}
+
+void TThread::Post(void (*call)(void*), void* context) {
+    TShared& shared = *Shared;
     THandOver& slot = *shared.Slot;
+    slot.Error = nullptr;
+    shared.PostedCall = false;
+    if (shared.AbandonedFlag.load(std::memory_order_acquire))
+        return; // AwaitPosted throws
+    if (ThreadMode == TThreadMode::Inline) {
+        try {
+            call(context);
+        } catch (...) {
+            slot.Error = std::current_exception();
+        }
+        return;
+    }
     slot.Call = call;
     slot.Context = context;
-    slot.Error = nullptr;
-    const uint32_t seen = slot.Done.load(std::memory_order_acquire);
+    shared.PostedSeen = slot.Done.load(std::memory_order_acquire);
+    shared.PostedCall = true;
     if (!slot.PostDirect())
         shared.Owner->Post(shared.Slot);
-    SpinThenWait(slot.Done, seen);
+}
+
+void TThread::AwaitPosted() {
+    TShared& shared = *Shared;
+    THandOver& slot = *shared.Slot;
+    // A posted call is awaited even when the object was abandoned meanwhile:
+    // the owner may still be running it.
+    if (std::exchange(shared.PostedCall, false))
+        SpinThenWait(slot.Done, shared.PostedSeen);
     if (shared.AbandonedFlag.load(std::memory_order_acquire))
         throw TThreadAbandoned{};
     if (slot.Error)

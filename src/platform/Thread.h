@@ -78,6 +78,13 @@ protected:
                        const_cast<void*>(static_cast<const void*>(&call)));
     }
     void SynchronizeRaw(void (*call)(void*), void* context);
+    // The two halves of a hand-over, for a worker that goes on while the owner
+    // runs the call: Post hands call over and returns at once (call and
+    // context must stay valid until AwaitPosted returns); AwaitPosted waits
+    // for it and throws as Synchronize would. One call at a time: nothing else
+    // may be handed over in between.
+    void Post(void (*call)(void*), void* context);
+    void AwaitPosted();
 
 private:
     struct TShared {
@@ -87,6 +94,9 @@ private:
         std::atomic<bool> InsideExecute{false}; // inline mode
         std::shared_ptr<THandOver> Slot = std::make_shared<THandOver>();
         std::shared_ptr<THandOverQueue> Owner;
+        // Worker-side: a call posted and not yet awaited, and the slot's Done then.
+        bool PostedCall = false;
+        uint32_t PostedSeen = 0;
     };
     void Run();
 

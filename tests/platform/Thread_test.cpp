@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 using namespace orvalin;
@@ -24,6 +25,11 @@ public:
         WaitFor();
     }
     template <class F> void Hand(F&& call) { Synchronize(std::forward<F>(call)); }
+    // Hands call over without waiting for it (Await does).
+    void HandOn(std::function<void()>& call) {
+        Post([](void* context) { (*static_cast<std::function<void()>*>(context))(); }, &call);
+    }
+    void Await() { AwaitPosted(); }
     std::function<void(TLambdaThread&)> Body;
 
 protected:
@@ -95,6 +101,57 @@ TEST(Thread, ExceptionsReachTheWorkerAndNeverEscapeIt) {
     thread.WaitFor();
     EXPECT_EQ(caught, "handler");
     EXPECT_EQ(onTerminate, 1);
+}
+
+// A worker that goes on while the owner runs its call: the call's failure, or
+// the owner abandoning the worker, reaches it when it awaits the call, never
+// before the call has ended.
+TEST(Thread, APostedCallRunsWhileTheWorkerGoesOn) {
+    for (const char* ending : {"returns", "throws", "abandons"}) {
+        SCOPED_TRACE(ending);
+        const std::string end = ending;
+        auto workerWent = std::make_shared<std::atomic<bool>>(false);
+        auto callEnded = std::make_shared<std::atomic<bool>>(false);
+        auto outcome = std::make_shared<std::string>();
+        auto told = std::make_shared<std::atomic<bool>>(false); // outcome is written
+        auto owned = std::make_unique<TLambdaThread>([=](TLambdaThread& self) {
+            std::function<void()> call = [&self, end, workerWent, callEnded] {
+                // The owner waits here until the worker has gone on.
+                while (!*workerWent)
+                    std::this_thread::yield();
+                *callEnded = true;
+                if (end == "throws")
+                    throw std::runtime_error("call failed");
+                if (end == "abandons")
+                    TThread::Abandon(std::unique_ptr<TThread>(&self));
+            };
+            self.HandOn(call);
+            *workerWent = true;
+            try {
+                self.Await();
+                *outcome = *callEnded ? "returned" : "returned early";
+            } catch (const std::runtime_error& e) {
+                *outcome = e.what();
+            } catch (const TThreadAbandoned&) {
+                *outcome = *callEnded ? "abandoned" : "abandoned early";
+                *told = true;
+                throw;
+            }
+            *told = true;
+        });
+        TLambdaThread* thread = owned.get();
+        if (end == "abandons")
+            owned.release(); // the call takes it back and abandons it
+        thread->Start();
+        for (int i = 0; i < 1000000 && !*told; ++i)
+            if (ProcessPendingHandOvers() == 0)
+                std::this_thread::yield();
+        ASSERT_TRUE(*told);
+        if (end != "abandons")
+            thread->WaitFor();
+        const std::string expected = end == "returns" ? "returned" : end == "throws" ? "call failed" : "abandoned";
+        EXPECT_EQ(*outcome, expected);
+    }
 }
 
 TEST(Thread, AWaitFromInsideItsOwnHandOverRefusesInsteadOfDeadlocking) {
