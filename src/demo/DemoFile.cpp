@@ -13,6 +13,9 @@ int64_t THLDemoFile::DefaultMemoryCeiling() {
 }
 
 THLDemoFile::~THLDemoFile() {
+    // From a handler of a batch, the reading may be reading on meanwhile.
+    if (Thread && Thread->CallerIsInside())
+        Thread->StopReadingAhead();
     *Alive = false;
     Closing = true; // handlers run by the waits below may not start readings
     PendingOwnedStream.reset();

@@ -1,7 +1,11 @@
 #pragma once
 // The one way to read a demo: THLDemoFile opens the file and reads it on a
 // THLDemoFileReadThread, raising ten events on the thread that owns the demo
-// file (the user-interface thread) while the reading thread waits.
+// file (the user-interface thread). The reading thread waits for each event
+// to be handled, but for the events of frames, which go over in batches while
+// it reads on: their handlers may stop the reading, open another file or
+// destroy the demo file, but not change its handlers, its block reader or its
+// settings (set those while no reading runs).
 //
 // Ownership: objects handed to handlers (entries, frames, messages) stay valid
 // until the next reading starts.
@@ -58,10 +62,16 @@ public:
     ~THLDemoFileReadThread() override;
 
     std::string ErrorText;
-    int32_t EntryIndex = 0;
+    // What the handler of the event being run sees: its segment, its frame's
+    // place there, the message and the frame's time. The owner sets them for
+    // each event of a batch while the reading reads on: they have a cache line
+    // of their own, and the three that the reading also keeps between batches
+    // are atomic (the reading uses them, or its own copies, by whether a batch
+    // is handed over).
+    alignas(64) std::atomic<int32_t> EntryIndex{0};
     int32_t FrameIndex = 0;
-    THLDemoServerMessage* CurrentMessage = nullptr;
-    float FrameTime = 0;
+    std::atomic<THLDemoServerMessage*> CurrentMessage{nullptr};
+    std::atomic<float> FrameTime{0};
     // User-message descriptors announced so far (not owned: frames own them),
     // and the first of them that announced each id.
     const std::vector<THLDemoServerMessage*>& Descriptors() const { return DescriptorList; }
@@ -70,7 +80,7 @@ public:
     void ClearDescriptors();
     // What the message decoder keeps for the whole reading (made by the decoder
     // on first use, dropped with the descriptors when the reading ends).
-    std::shared_ptr<void> DecoderState;
+    alignas(64) std::shared_ptr<void> DecoderState;
     // Messages of the last block that had any: the next block's list is made
     // that large at its first message (blocks of a recording hold much alike).
     uint32_t MessagesOfLastBlock = 0;
@@ -82,6 +92,10 @@ public:
     int64_t FailureOffset = 0;
 
     bool IsTerminated() const { return Terminated(); }
+    // From a handler of a batch (see Pending): stops the reading and returns
+    // once the reading thread no longer reads ahead; from then on it touches
+    // nothing of the demo file, which the handler may now destroy.
+    void StopReadingAhead();
     // Runs a raiser on the owner thread (after the batch's waiting events) and
     // returns when it has run. After it returns, test IsTerminated before
     // touching DemoFile: a handler may have destroyed it (the call then throws
@@ -139,7 +153,10 @@ private:
     void ListFrame(int32_t entryIndex);
     void FlushIfDue();
     void FlushPending();
+    void PostBatch();
+    void AwaitBatch();
     void RunPending();
+    void KeepUnrunHanded();
     void KeepUnrunFrames();
 
     // The record or block being read: a copy, or a view of the bytes the
@@ -158,11 +175,40 @@ private:
     int32_t FramesToMemoryCheck = 0;
     int64_t MemoryCheckAt = 0;
 
+    // Where the walk stands (the segment, the last message raised, the time of
+    // the frame being read) is kept in EntryIndex, CurrentMessage and
+    // FrameTime, but while a batch is handed over: the owner sets those for
+    // each of its events then, and the walk keeps its own here until the batch
+    // has run. The reading thread goes through these three.
+    struct TWalk {
+        int32_t Entry = 0;
+        THLDemoServerMessage* Message = nullptr;
+        float Time = 0;
+    };
+    TWalk Walk;
+    int32_t WalkEntry() const { return HandedOut ? Walk.Entry : EntryIndex.load(std::memory_order_relaxed); }
+    THLDemoServerMessage* WalkMessage() const {
+        return HandedOut ? Walk.Message : CurrentMessage.load(std::memory_order_relaxed);
+    }
+    float WalkTime() const { return HandedOut ? Walk.Time : FrameTime.load(std::memory_order_relaxed); }
+    void SetWalkEntry(int32_t entry);
+    void SetWalkMessage(THLDemoServerMessage* message);
+    void SetWalkTime(float time);
+    // The walk's own copies, taken when a batch is handed over and given back
+    // once it has run.
+    void KeepWalk();
+    void RestoreWalk();
+    // What the handler of one event is to see.
+    void ShowEvent(int32_t entry, THLDemoServerMessage* message, float time);
+
     // Threaded, the frame loop hands its events over in batches: the events
-    // of consecutive frames wait here, with what the handlers see of each
-    // (the frame to list, the position, the current message and time), and
-    // run on the owner thread one after the other in one hand-over while the
-    // reading waits. A handler that stops the reading ends the batch there.
+    // of consecutive frames wait in Pending, with what the handlers see of
+    // each (the frame to list, the position, the current message and time),
+    // and run on the owner thread one after the other in one hand-over
+    // (Handed) while the reading gathers the next batch. At most one batch is
+    // handed over at a time; the owner lists the frames of a batch, so the
+    // reading touches no entry's frames then. A handler that stops the reading
+    // ends the batch there.
     struct TPendingEvent {
         void (THLDemoFileReadThread::*Raiser)() = nullptr;
         THLDemoServerMessage* Message = nullptr;
@@ -173,8 +219,14 @@ private:
     };
     bool Batching = false;
     std::vector<TPendingEvent> Pending;
-    size_t PendingRun = 0;    // entries of Pending run so far
     size_t PendingEvents = 0; // entries of Pending with a raiser
+    size_t FramesToClockCheck = 0; // frames queued before the batch's age is looked at
+    // Handed is the owner's while it runs: apart from what the reading writes.
+    alignas(64) std::vector<TPendingEvent> Handed;
+    size_t HandedRun = 0; // entries of Handed run so far
+    alignas(64) bool HandedOut = false; // Handed is with the owner: await it before the next hand-over
+    // True while the reading reads on during a batch (it touches the demo file).
+    std::atomic<bool> Ahead{false};
     bool HandlerFailed = false; // a handler of a batch threw
     std::chrono::steady_clock::time_point FirstPendingAt;
     // Frames of batches that stopped before listing them.

@@ -113,7 +113,7 @@ THLDemoFileReadThread::TFrameResult THLDemoFileReadThread::ReadFrame(int32_t ent
         } else {
             stream.Seek(layout.GameDataPrefix, TSeekOrigin::Current);
         }
-        FrameTime = frame.Time;
+        SetWalkTime(frame.Time);
         frame.BlockLength = THLDemoReader::ReadLong(stream);
         frame.BlockOffset = static_cast<uint32_t>(stream.Position());
         if (interrupted && !Available(frame.BlockLength))
@@ -199,7 +199,7 @@ void THLDemoFileReadThread::ReadInterruptedRecording() {
     entry.Length = static_cast<uint32_t>(std::max<int64_t>(0, stream.Size() - Layout->HeaderSize));
     file.Entries.push_back(std::move(created));
     file.EntryCount = 1;
-    EntryIndex = 0;
+    SetWalkEntry(0);
     if (file.OnDirectoryEntry)
         DoSynchronize(&THLDemoFileReadThread::DoDirectoryEntry);
     if (Terminated())

@@ -19,6 +19,7 @@ constexpr const char* kBogusEntryCount = kBogusEntryCountText;
 // A batch of events waits no longer than this for more, so that a slow
 // reading still shows its progress as it goes.
 constexpr auto kBatchWait = std::chrono::milliseconds(10);
+constexpr size_t kFramesPerClockCheck = 15;
 // The memory in use is looked at after this many frames or this many bytes
 // of the file, whichever comes first: a frame costs a few dozen bytes, a
 // megabyte of file a few megabytes, so the reading passes its ceiling by
@@ -48,7 +49,7 @@ THLDemoFileReadThread::~THLDemoFileReadThread() {
 void THLDemoFileReadThread::DoSynchronize(void (THLDemoFileReadThread::*raiser)()) {
     if (Batching && !Pending.empty()) {
         // After the events still waiting, in the order they were raised.
-        Queue(raiser, nullptr, EntryIndex);
+        Queue(raiser, nullptr, WalkEntry());
         FlushPending();
         return;
     }
@@ -56,6 +57,7 @@ void THLDemoFileReadThread::DoSynchronize(void (THLDemoFileReadThread::*raiser)(
 }
 
 void THLDemoFileReadThread::SynchronizeNow(void (THLDemoFileReadThread::*raiser)()) {
+    AwaitBatch(); // the events handed over before run first
     try {
         Synchronize([this, raiser] { (this->*raiser)(); });
     } catch (const TThreadAbandoned&) {
@@ -94,14 +96,14 @@ void THLDemoFileReadThread::DoReadError() {
 void THLDemoFileReadThread::DoDirectoryEntry() {
     bool stop = false;
     if (DemoFile->OnDirectoryEntry)
-        DemoFile->OnDirectoryEntry(*DemoFile->Entries[EntryIndex], stop);
+        DemoFile->OnDirectoryEntry(*DemoFile->Entries[EntryIndex.load(std::memory_order_relaxed)], stop);
     StopIf(stop);
 }
 
 void THLDemoFileReadThread::DoFrame() {
     bool stop = false;
     if (DemoFile->OnFrame)
-        DemoFile->OnFrame(*DemoFile->Entries[EntryIndex]->Frames[FrameIndex], stop);
+        DemoFile->OnFrame(*DemoFile->Entries[EntryIndex.load(std::memory_order_relaxed)]->Frames[FrameIndex], stop);
     StopIf(stop);
 }
 
@@ -114,29 +116,33 @@ void THLDemoFileReadThread::DoHeader() {
 
 void THLDemoFileReadThread::DoUpdateUserInfo() {
     bool stop = false;
-    if (DemoFile->OnUpdateUserInfo && CurrentMessage)
-        DemoFile->OnUpdateUserInfo(*CurrentMessage, stop);
+    THLDemoServerMessage* message = CurrentMessage.load(std::memory_order_relaxed);
+    if (DemoFile->OnUpdateUserInfo && message)
+        DemoFile->OnUpdateUserInfo(*message, stop);
     StopIf(stop);
 }
 
 void THLDemoFileReadThread::DoServerInfo() {
     bool stop = false;
-    if (DemoFile->OnServerInfo && CurrentMessage)
-        DemoFile->OnServerInfo(*CurrentMessage, stop);
+    THLDemoServerMessage* message = CurrentMessage.load(std::memory_order_relaxed);
+    if (DemoFile->OnServerInfo && message)
+        DemoFile->OnServerInfo(*message, stop);
     StopIf(stop);
 }
 
 void THLDemoFileReadThread::DoServerMessage() {
     bool stop = false;
-    if (DemoFile->OnServerMessage && CurrentMessage)
-        DemoFile->OnServerMessage(*CurrentMessage, stop);
+    THLDemoServerMessage* message = CurrentMessage.load(std::memory_order_relaxed);
+    if (DemoFile->OnServerMessage && message)
+        DemoFile->OnServerMessage(*message, stop);
     StopIf(stop);
 }
 
 void THLDemoFileReadThread::DoGameMessage() {
     bool stop = false;
-    if (DemoFile->OnGameMessage && CurrentMessage)
-        DemoFile->OnGameMessage(*CurrentMessage, FrameTime, stop);
+    THLDemoServerMessage* message = CurrentMessage.load(std::memory_order_relaxed);
+    if (DemoFile->OnGameMessage && message)
+        DemoFile->OnGameMessage(*message, FrameTime.load(std::memory_order_relaxed), stop);
     StopIf(stop);
 }
 
@@ -151,6 +157,7 @@ void THLDemoFileReadThread::Execute() {
     std::string failure;
     try {
         ReadDemo();
+        AwaitBatch(); // stopped while its last batch ran
         return;
     } catch (const TThreadAbandoned&) {
         throw; // the demo file is gone: touch nothing
@@ -192,14 +199,14 @@ void THLDemoFileReadThread::SetPosition() {
 
 void THLDemoFileReadThread::RaiseMessage(void (THLDemoFileReadThread::*raiser)(),
                                          THLDemoServerMessage* message, bool attached) {
-    CurrentMessage = message;
+    SetWalkMessage(message);
     if (!attached)
         return;
     if (!Batching) {
         SynchronizeNow(raiser);
         return;
     }
-    Queue(raiser, nullptr, EntryIndex);
+    Queue(raiser, nullptr, WalkEntry());
 }
 
 // Puts an event (and the frame to list before it runs) behind the batch's
@@ -208,7 +215,7 @@ void THLDemoFileReadThread::Queue(void (THLDemoFileReadThread::*raiser)(),
                                   std::unique_ptr<THLDemoMacro> frame, int32_t entryIndex) {
     if (raiser && PendingEvents++ == 0)
         FirstPendingAt = std::chrono::steady_clock::now();
-    Pending.push_back({raiser, CurrentMessage, FrameTime, ReadPosition, std::move(frame), entryIndex});
+    Pending.push_back({raiser, WalkMessage(), WalkTime(), ReadPosition, std::move(frame), entryIndex});
 }
 
 void THLDemoFileReadThread::AppendFrame(std::unique_ptr<THLDemoMacro> frame, int32_t entryIndex) {
@@ -223,6 +230,7 @@ void THLDemoFileReadThread::ListFrame(int32_t entryIndex) {
     THLDemoFile& file = *DemoFile;
     const bool raise = static_cast<bool>(file.OnFrame);
     if (!Batching || (!raise && Pending.empty())) {
+        AwaitBatch(); // the owner lists the frames of a batch
         file.Position.store(ReadPosition, std::memory_order_relaxed);
         AppendFrame(std::move(CurrentFrame), entryIndex);
         if (raise)
@@ -234,59 +242,156 @@ void THLDemoFileReadThread::ListFrame(int32_t entryIndex) {
 }
 
 void THLDemoFileReadThread::FlushIfDue() {
-    if (PendingEvents >= DemoFile->EventBatch ||
-        (PendingEvents > 0 && std::chrono::steady_clock::now() - FirstPendingAt >= kBatchWait))
-        FlushPending();
+    if (PendingEvents >= DemoFile->EventBatch) {
+        PostBatch();
+        return;
+    }
+    // A frame takes microseconds: looking at the clock for every one of them
+    // would cost more than the look is worth.
+    if (PendingEvents == 0 || FramesToClockCheck-- > 0)
+        return;
+    FramesToClockCheck = kFramesPerClockCheck;
+    if (std::chrono::steady_clock::now() - FirstPendingAt >= kBatchWait)
+        PostBatch();
 }
 
-// Hands the waiting events over in one go and waits for them.
+// Hands the waiting events over and waits until they have run.
 void THLDemoFileReadThread::FlushPending() {
+    PostBatch();
+    AwaitBatch();
+}
+
+// Hands the waiting events over in one go, once the batch handed over before
+// has run, and reads on while the owner runs them.
+void THLDemoFileReadThread::PostBatch() {
+    AwaitBatch();
     if (Pending.empty())
         return;
-    PendingRun = 0;
-    if (PendingEvents == 0) {
+    std::swap(Handed, Pending);
+    HandedRun = 0;
+    const bool raise = PendingEvents > 0;
+    PendingEvents = 0;
+    if (!raise) {
         RunPending(); // frames to list, nothing to raise: no hand-over needed
-    } else {
-        try {
-            SynchronizeNow(&THLDemoFileReadThread::RunPending);
-        } catch (const TThreadAbandoned&) {
-            throw;
-        } catch (...) {
-            HandlerFailed = true;
-            KeepUnrunFrames();
-            throw;
-        }
+        KeepUnrunHanded();
+        return;
     }
-    KeepUnrunFrames();
+    KeepWalk();
+    HandedOut = true;
+    Ahead.store(true, std::memory_order_release);
+    Post([](void* self) { static_cast<THLDemoFileReadThread*>(self)->RunPending(); }, this);
 }
 
-// On the owner thread: each waiting event as the reading would have raised it
-// at once, until a handler stops the reading or destroys the demo file.
+// Waits for the batch handed over, if any. A handler's failure ends the
+// reading; frames its batch did not list are kept.
+void THLDemoFileReadThread::AwaitBatch() {
+    if (!HandedOut)
+        return;
+    HandedOut = false;
+    // From here on this thread touches nothing of the demo file until the
+    // batch has run: a handler that destroys it may go on (StopReadingAhead).
+    Ahead.store(false, std::memory_order_release);
+    Ahead.notify_all();
+    try {
+        AwaitPosted();
+    } catch (const TThreadAbandoned&) {
+        throw;
+    } catch (const std::exception& e) {
+        HandlerFailed = true;
+        KeepUnrunFrames();
+        throw EDemoReadError(std::string("an event handler failed: ") + e.what());
+    } catch (...) {
+        HandlerFailed = true;
+        KeepUnrunFrames();
+        throw EDemoReadError("an event handler failed");
+    }
+    RestoreWalk();
+    KeepUnrunHanded();
+}
+
+void THLDemoFileReadThread::SetWalkEntry(int32_t entry) {
+    if (HandedOut)
+        Walk.Entry = entry;
+    else
+        EntryIndex.store(entry, std::memory_order_relaxed);
+}
+
+void THLDemoFileReadThread::SetWalkMessage(THLDemoServerMessage* message) {
+    if (HandedOut)
+        Walk.Message = message;
+    else
+        CurrentMessage.store(message, std::memory_order_relaxed);
+}
+
+void THLDemoFileReadThread::SetWalkTime(float time) {
+    if (HandedOut)
+        Walk.Time = time;
+    else
+        FrameTime.store(time, std::memory_order_relaxed);
+}
+
+void THLDemoFileReadThread::KeepWalk() {
+    Walk = {EntryIndex.load(std::memory_order_relaxed), CurrentMessage.load(std::memory_order_relaxed),
+            FrameTime.load(std::memory_order_relaxed)};
+}
+
+void THLDemoFileReadThread::RestoreWalk() {
+    ShowEvent(Walk.Entry, Walk.Message, Walk.Time);
+}
+
+void THLDemoFileReadThread::ShowEvent(int32_t entry, THLDemoServerMessage* message, float time) {
+    EntryIndex.store(entry, std::memory_order_relaxed);
+    CurrentMessage.store(message, std::memory_order_relaxed);
+    FrameTime.store(time, std::memory_order_relaxed);
+}
+
+void THLDemoFileReadThread::StopReadingAhead() {
+    Terminate();
+    while (Ahead.load(std::memory_order_acquire))
+        Ahead.wait(true, std::memory_order_acquire);
+}
+
+// On the owner thread: each event of the batch handed over as the reading
+// would have raised it at once, until a handler stops the reading or destroys
+// the demo file.
 void THLDemoFileReadThread::RunPending() {
     THLDemoFile& file = *DemoFile;
-    while (PendingRun < Pending.size()) {
-        TPendingEvent& event = Pending[PendingRun++];
-        file.Position.store(event.Position, std::memory_order_relaxed);
-        EntryIndex = event.Entry;
-        CurrentMessage = event.Message;
-        FrameTime = event.Time;
-        if (event.Frame)
-            AppendFrame(std::move(event.Frame), event.Entry);
-        if (event.Raiser)
-            (this->*event.Raiser)();
+    for (size_t i = HandedRun; i < Handed.size();) {
+        // Stopped by a handler of the batch before, or by the owner meanwhile.
         if (Abandoned() || Terminated())
             return;
+        TPendingEvent& event = Handed[i++];
+        file.Position.store(event.Position, std::memory_order_relaxed);
+        ShowEvent(event.Entry, event.Message, event.Time);
+        if (event.Frame)
+            AppendFrame(std::move(event.Frame), event.Entry);
+        HandedRun = i;
+        if (event.Raiser)
+            (this->*event.Raiser)();
     }
+    if (Abandoned() || Terminated())
+        return;
+    // All ran: emptied here, where the batch is in the cache.
+    Handed.clear();
+    HandedRun = 0;
 }
 
 // Frames whose events did not run (the reading stopped or failed first) are
 // kept unlisted: their messages may have been handed out.
+void THLDemoFileReadThread::KeepUnrunHanded() {
+    for (size_t i = HandedRun; i < Handed.size(); ++i)
+        if (Handed[i].Frame)
+            UnrunFrames.push_back(std::move(Handed[i].Frame));
+    Handed.clear();
+    HandedRun = 0;
+}
+
 void THLDemoFileReadThread::KeepUnrunFrames() {
-    for (size_t i = PendingRun; i < Pending.size(); ++i)
-        if (Pending[i].Frame)
-            UnrunFrames.push_back(std::move(Pending[i].Frame));
+    KeepUnrunHanded();
+    for (auto& event : Pending)
+        if (event.Frame)
+            UnrunFrames.push_back(std::move(event.Frame));
     Pending.clear();
-    PendingRun = 0;
     PendingEvents = 0;
 }
 
@@ -408,7 +513,7 @@ void THLDemoFileReadThread::ReadDemo() {
         auto entry = std::make_unique<THLDirectoryEntry>();
         entry->ReadEntry(CopyStream);
         file.Entries.push_back(std::move(entry));
-        EntryIndex = static_cast<int32_t>(i);
+        SetWalkEntry(static_cast<int32_t>(i));
         if (file.OnDirectoryEntry)
             DoSynchronize(&THLDemoFileReadThread::DoDirectoryEntry);
         if (Terminated())
@@ -418,8 +523,8 @@ void THLDemoFileReadThread::ReadDemo() {
     // Threaded, the events of the frames go over in batches (see Pending).
     Batching = Mode() == TThreadMode::Threaded && file.EventBatch > 1;
     for (uint32_t i = 0; i < file.EntryCount; ++i) {
-        EntryIndex = static_cast<int32_t>(i);
-        if (!ReadFrames(*file.Entries[i], EntryIndex))
+        SetWalkEntry(static_cast<int32_t>(i));
+        if (!ReadFrames(*file.Entries[i], static_cast<int32_t>(i)))
             return;
     }
     if (FlushFrameEvents())

@@ -10,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace orvalin;
@@ -151,6 +154,61 @@ TEST_P(EventBatches, AFailureComesAfterTheEventsOfEverythingReadBeforeIt) {
     ExpectSame(Read(broken, {TReadMode::Inline, 0, before}), Read(broken, {TReadMode::Threaded, GetParam(), before}));
     ExpectSame(Read(broken, {TReadMode::Inline, 0, 0, before}),
                Read(broken, {TReadMode::Threaded, GetParam(), 0, before}));
+}
+
+// A file's bytes, telling other threads where the last read ended.
+class TWatchedStream final : public TStream {
+public:
+    explicit TWatchedStream(std::vector<uint8_t> bytes) : Bytes(std::move(bytes)) {}
+    int64_t Read(void* buffer, int64_t count) override {
+        const int64_t n = Bytes.Read(buffer, count);
+        ReadTo.store(Bytes.Position());
+        return n;
+    }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override { return Bytes.Seek(offset, origin); }
+    int64_t Position() const override { return Bytes.Position(); }
+    int64_t Size() const override { return Bytes.Size(); }
+    std::atomic<int64_t> ReadTo{0}; // where the last read ended
+
+private:
+    TMemoryStream Bytes;
+};
+
+TEST(EventBatchesAhead, TheReadingReadsOnWhileTheOwnerRunsABatch) {
+    if (!HaveDemos())
+        GTEST_SKIP() << "shared demos not present";
+    const std::string file = kDemos + "/cstrike-de_dust2-name-change.dem";
+    std::vector<uint32_t> offsets; // of the frames, in the order they are read
+    {
+        THLDemoFile counting(TReadMode::Inline);
+        counting.OnFrame = [&](THLDemoMacro& frame, bool&) { offsets.push_back(frame.FileOffset); };
+        counting.Open(file);
+    }
+    ASSERT_GT(offsets.size(), 3u);
+    std::ifstream in(file, std::ios::binary);
+    TWatchedStream stream(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+    THLDemoFile demo(TReadMode::Threaded);
+    demo.EventBatch = 2; // the first two frames are the first batch
+    InstallMessageDecoding(demo);
+    size_t frames = 0;
+    bool readOn = false;
+    demo.OnFrame = [&](THLDemoMacro&, bool&) {
+        if (frames++ > 0)
+            return;
+        // The first frame's handler holds its batch: the reading goes on to the
+        // third frame all the same.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!readOn && std::chrono::steady_clock::now() < giveUp) {
+            readOn = stream.ReadTo.load() > offsets[2];
+            std::this_thread::yield();
+        }
+    };
+    demo.ReadStream(&stream);
+    demo.Thread->WaitFor();
+    EXPECT_TRUE(readOn);
+    EXPECT_TRUE(demo.Completed);
+    EXPECT_EQ(demo.FailureText, "");
+    EXPECT_EQ(frames, offsets.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EventBatches, ::testing::Values(size_t{0}, size_t{1}, size_t{3}, size_t{64}),
