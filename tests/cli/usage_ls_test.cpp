@@ -94,7 +94,7 @@ TEST(CliUsage, AFifoNamedLikeADemoIsRefusedWithoutWaiting) {
     TTempFolder folder;
     const std::string fifo = folder.File("x.dem");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& verb : {"events", "info", "chat"}) {
+    for (const char* verb : {"events", "info", "chat"}) {
         const TRunResult run = RunCli({verb, fifo});
         EXPECT_EQ(run.ExitCode, 1) << verb;
         EXPECT_EQ(run.Err, "orvalin-cli: Cannot open file " + fifo + "\n") << verb;
