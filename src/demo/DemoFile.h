@@ -191,9 +191,25 @@ private:
         return HandedOut ? Walk.Message : CurrentMessage.load(std::memory_order_relaxed);
     }
     float WalkTime() const { return HandedOut ? Walk.Time : FrameTime.load(std::memory_order_relaxed); }
-    void SetWalkEntry(int32_t entry);
-    void SetWalkMessage(THLDemoServerMessage* message);
-    void SetWalkTime(float time);
+    // Inline: the walk sets the time for every frame and the message for every message.
+    void SetWalkEntry(int32_t entry) {
+        if (HandedOut)
+            Walk.Entry = entry;
+        else
+            EntryIndex.store(entry, std::memory_order_relaxed);
+    }
+    void SetWalkMessage(THLDemoServerMessage* message) {
+        if (HandedOut)
+            Walk.Message = message;
+        else
+            CurrentMessage.store(message, std::memory_order_relaxed);
+    }
+    void SetWalkTime(float time) {
+        if (HandedOut)
+            Walk.Time = time;
+        else
+            FrameTime.store(time, std::memory_order_relaxed);
+    }
     // The walk's own copies, taken when a batch is handed over and given back
     // once it has run.
     void KeepWalk();

@@ -28,6 +28,17 @@ constexpr int32_t kFramesPerMemoryCheck = 16384;
 constexpr int64_t kBytesPerMemoryCheck = 1 << 20;
 constexpr int64_t kMegabyte = 1 << 20;
 
+// Called from a catch block: the failure of an event handler, as the reading
+// reports it.
+[[noreturn]] void RethrowHandlerFailure() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        throw EDemoReadError(std::string("an event handler failed: ") + e.what());
+    } catch (...) {
+        throw EDemoReadError("an event handler failed");
+    }
+}
 
 } // namespace
 
@@ -62,10 +73,8 @@ void THLDemoFileReadThread::SynchronizeNow(void (THLDemoFileReadThread::*raiser)
         Synchronize([this, raiser] { (this->*raiser)(); });
     } catch (const TThreadAbandoned&) {
         throw;
-    } catch (const std::exception& e) {
-        throw EDemoReadError(std::string("an event handler failed: ") + e.what());
     } catch (...) {
-        throw EDemoReadError("an event handler failed");
+        RethrowHandlerFailure();
     }
 }
 
@@ -296,38 +305,13 @@ void THLDemoFileReadThread::AwaitBatch() {
         AwaitPosted();
     } catch (const TThreadAbandoned&) {
         throw;
-    } catch (const std::exception& e) {
-        HandlerFailed = true;
-        KeepUnrunFrames();
-        throw EDemoReadError(std::string("an event handler failed: ") + e.what());
     } catch (...) {
         HandlerFailed = true;
         KeepUnrunFrames();
-        throw EDemoReadError("an event handler failed");
+        RethrowHandlerFailure();
     }
     RestoreWalk();
     KeepUnrunHanded();
-}
-
-void THLDemoFileReadThread::SetWalkEntry(int32_t entry) {
-    if (HandedOut)
-        Walk.Entry = entry;
-    else
-        EntryIndex.store(entry, std::memory_order_relaxed);
-}
-
-void THLDemoFileReadThread::SetWalkMessage(THLDemoServerMessage* message) {
-    if (HandedOut)
-        Walk.Message = message;
-    else
-        CurrentMessage.store(message, std::memory_order_relaxed);
-}
-
-void THLDemoFileReadThread::SetWalkTime(float time) {
-    if (HandedOut)
-        Walk.Time = time;
-    else
-        FrameTime.store(time, std::memory_order_relaxed);
 }
 
 void THLDemoFileReadThread::KeepWalk() {
