@@ -136,7 +136,9 @@ private:
     bool ReadFrames(THLDirectoryEntry& entry, int32_t entryIndex);
     TFrameResult ReadFrame(int32_t entryIndex, bool interrupted);
     bool Available(int64_t count) const;
+    // The self-check of a segment walk (DemoSegmentEnd.cpp).
     void CheckSegmentEnd(const THLDirectoryEntry& entry, int32_t entryIndex, bool byEndMark) const;
+    bool SoundTail(int64_t from, int64_t end) const;
     void ReadInterruptedRecording();
     void Report(const char* text);
     void Copy(int64_t count, const char* what);

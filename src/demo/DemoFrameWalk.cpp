@@ -1,5 +1,5 @@
 // The walk through the frames of a segment, by the layout of the demo's
-// version, with its self-check; and the walk through a recording the game did
+// version (its self-check is in DemoSegmentEnd.cpp); and the walk through a recording the game did
 // not finish, whose frames run from the header to wherever the file stops.
 #include "demo/DemoError.h"
 #include "demo/DemoFile.h"
@@ -35,29 +35,6 @@ bool THLDemoFileReadThread::ReadFrames(THLDirectoryEntry& entry, int32_t entryIn
     }
     CheckSegmentEnd(entry, entryIndex, false);
     return true;
-}
-
-// A walk that does not end where its segment ends has misread the frames (or
-// the directory is wrong): an early end, never a silent one. Its end mark may
-// stand before the end when the directory gives the segment a wrong length;
-// what follows the mark is then the next segment, the directory or the end of
-// the file.
-void THLDemoFileReadThread::CheckSegmentEnd(const THLDirectoryEntry& entry, int32_t entryIndex,
-                                            bool byEndMark) const {
-    const int64_t at = Stream->Position();
-    const int64_t end = static_cast<uint32_t>(entry.Offset + entry.Length);
-    if (at == end)
-        return;
-    if (byEndMark && at < end) {
-        if (at == Stream->Size() || at == DemoFile->Header.DirOffset)
-            return;
-        for (const auto& other : DemoFile->Entries)
-            if (other->Offset == at)
-                return;
-    }
-    throw EDemoReadError("the frames of segment " + std::to_string(entryIndex) + " (\"" +
-                         CharsToText(entry.Description) + "\") end at offset " + std::to_string(at) +
-                         ", not at its end " + std::to_string(end));
 }
 
 // Reads one frame and lists it. Interrupted, a frame that the file cannot

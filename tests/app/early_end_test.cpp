@@ -31,9 +31,9 @@ const TEarlyEndCase kEarlyEnds[] = {
      [](TDemoBuilder& d) { d.AddSegment().Frame7(1, 2).GameDataDeclared(0x7FFFFFFF, {1, 1}); },
      "Reading ended early at offset 561: copy of 2147483647 bytes at offset 1038 runs past the end"},
     {"WalkMissesTheSegmentEnd",
-     [](TDemoBuilder& d) { d.AddSegment("Playback").Frame7(1, 2).LastInSegment().Frame7(1, 2); },
+     [](TDemoBuilder& d) { d.AddSegment("Playback").Frame7(1, 2).LastInSegment().Tail = {1}; },
      "Reading ended early at offset 561: the frames of segment 0 (\"Playback\") end at offset 570, not at "
-     "its end 587"},
+     "its end 571"},
     {"UnknownFrameType", [](TDemoBuilder& d) { d.AddSegment().Frame7(1, 2).Raw(10); },
      "Reading ended early at offset 561: frame of unknown type 10 at offset 561"},
     // A temporary entity that the plain decoding cannot read.

@@ -66,11 +66,29 @@ const TWalkCase kWalkCases[] = {
          d.AddSegment().Frame2().LastInSegment().Length = 1000;
      },
      ""},
-    {"MarkInsideItsSegment",
-     [](TDemoBuilder& d) { d.AddSegment("a").Frame2().LastInSegment().Frame2(); },
-     "the frames of segment 0 (\"a\") end at offset 562, not at its end 571"},
+    // What the game writes after a segment's mark: more marks (three, or
+    // hundreds, in "LOADING" segments of Counter-Strike), other whole frames,
+    // or zeros, up to the segment's end. Checked, not listed.
+    {"MarksAfterTheMark",
+     [](TDemoBuilder& d) {
+         d.AddSegment("LOADING").Frame2().LastInSegment().LastInSegment().LastInSegment();
+         d.AddSegment().Frame2().LastInSegment();
+     },
+     ""},
+    {"FramesAfterTheMark",
+     [](TDemoBuilder& d) {
+         d.AddSegment("a").Frame2().LastInSegment().Frame7(1, 2).GameData({1}).PlaySound(1, "x", 1, 1, 0, 100).Frame9({1, 2});
+     },
+     ""},
+    {"ZerosAfterTheMark", [](TDemoBuilder& d) { d.AddSegment("a").Frame2().LastInSegment().Tail = {0, 0, 0}; }, ""},
     {"BytesAfterTheMark", [](TDemoBuilder& d) { d.AddSegment("a").Frame2().LastInSegment().Tail = {1}; },
      "the frames of segment 0 (\"a\") end at offset 562, not at its end 563"},
+    {"FrameAfterTheMarkPastTheEnd",
+     [](TDemoBuilder& d) { d.AddSegment("a").Frame2().LastInSegment().Frame7(1, 2).Length = 20; },
+     "the frames of segment 0 (\"a\") end at offset 562, not at its end 564"},
+    {"MarkThenAFrameOfUnknownType",
+     [](TDemoBuilder& d) { d.AddSegment("a").Frame2().LastInSegment().Raw(10); },
+     "the frames of segment 0 (\"a\") end at offset 562, not at its end 571"},
     {"FrameRunsPastTheEnd", [](TDemoBuilder& d) { d.AddSegment("a").Frame7(1, 2).Length = 10; },
      "the frames of segment 0 (\"a\") end at offset 561, not at its end 554"},
     // Written with the 464 bytes of demo info of protocol 44 and later, read

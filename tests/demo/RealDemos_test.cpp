@@ -2,6 +2,7 @@
 // header, directory and frame counts a hex dump shows, and reads the same in
 // threaded and inline mode.
 #include "EventLog.h"
+#include "SharedDemos.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,10 @@ const TRealDemo kRealDemos[] = {
     {"cstrike-crossfire-weapon.dem", "Header HLDEMO 5 48 crossfire cstrike 495021", {5, 2707}, 2, {}, ""},
     {"cstrike-de_dust2-name-change.dem", "Header HLDEMO 5 48 de_dust2 cstrike 1284922", {17, 6419}, 2, {}, ""},
     {"cstrike-hltv-cs_assault.dem", "Header HLDEMO 5 48 cs_assault cstrike 192387", {1, 456}, 2, {}, ""},
+    // "LOADING" ends with 3 and with 570 end marks in a row: the walk stops at
+    // the first, the rest of the segment is checked, and "Playback" follows.
+    {"cstrike-de_dust2-loading-end-frames.dem", "Header HLDEMO 5 48 de_dust2 cstrike 837920", {17, 3981}, 2, {}, ""},
+    {"cstrike-kz_longjumps2.dem", "Header HLDEMO 5 48 kz_longjumps2 cstrike 1628725", {17, 8258}, 2, {}, ""},
     // Demo protocol 4: its own frame table, groups of client data, sequence
     // info, game data and an end mark (one more client data before the end).
     {"valve-proto40-c2a1.dem", "Header HLDEMO 4 40 c2a1 valve 680641", {12, 1 + 2218 + 3 * 2217}, 2, {}, ""},
@@ -108,6 +113,37 @@ TEST_P(RealDemos, ReadTheSameInThreadedAndInlineMode) {
     }
     EXPECT_GT(streams[0].size(), 3u);
     EXPECT_EQ(streams[0], streams[1]);
+}
+
+// Every recording of the shared folder, a new one too: the game's own read
+// to their end, and those with recorded frame counts give them.
+TEST(EveryRealDemo, ReadsToItsEndWithTheRecordedFrames) {
+    const std::vector<std::string> files = test::SharedDemoFiles();
+    if (files.empty())
+        GTEST_SKIP() << "shared demos not present";
+    for (const std::string& path : files) {
+        const std::string name = std::filesystem::path(path).filename().string();
+        SCOPED_TRACE(name);
+        THLDemoFile demo(TReadMode::Inline);
+        TEventLog log;
+        log.Frames = false;
+        log.Attach(demo);
+        demo.Open(path);
+        std::vector<uint32_t> frames;
+        for (const auto& entry : demo.Entries)
+            frames.push_back(static_cast<uint32_t>(entry->Frames.size()));
+        const auto recorded = std::find_if(std::begin(kRealDemos), std::end(kRealDemos),
+                                           [&](const TRealDemo& d) { return name == d.File; });
+        if (recorded != std::end(kRealDemos)) {
+            EXPECT_EQ(frames, recorded->FramesPerSegment);
+        }
+        if (name.starts_with("invalid-"))
+            continue; // made to fail
+        EXPECT_EQ(demo.FailureText, "");
+        EXPECT_EQ(log.Count("ReadError"), 0u);
+        EXPECT_EQ(log.Count("ReadFinish"), 2u);
+        EXPECT_GE(frames.size(), 1u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, RealDemos, ::testing::ValuesIn(kRealDemos),
