@@ -3,7 +3,6 @@
 namespace orvalin {
 
 namespace {
-bool IsQuote(char c) { return c == '\'' || c == '"'; }
 bool EndsPiece(char c) { return c == '\\' || c == '\r' || c == '\n'; }
 } // namespace
 
@@ -15,17 +14,9 @@ std::vector<std::string> SplitUserInfo(std::string_view text) {
         while (i < n && (text[i] == ' ' || text[i] == '\r' || text[i] == '\n'))
             ++i;
         const size_t start = i;
-        char quote = 0; // the quote that opened the current run, 0 outside one
-        while (i < n) {
-            const char c = text[i];
-            if (IsQuote(c)) {
-                // The same quote closes the run; another kind opens its own.
-                quote = quote == c ? 0 : c;
-            } else if (quote == 0 && EndsPiece(c)) {
-                break;
-            }
+        // Quotes are ordinary characters: names like "c04Hblu'" are common.
+        while (i < n && !EndsPiece(text[i]))
             ++i;
-        }
         if (i > start)
             pieces.emplace_back(text.substr(start, i - start));
         ++i; // past the character that ended the piece

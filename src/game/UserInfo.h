@@ -10,8 +10,7 @@
 namespace orvalin {
 
 // Pieces between backslashes and line breaks; leading blanks skipped, empty
-// pieces dropped. A quote (' or ") opens a run in which only the same quote
-// or the end of the text stops a piece.
+// pieces dropped. Quotes (' or ") are characters of a piece like any other.
 std::vector<std::string> SplitUserInfo(std::string_view text);
 
 // (key, value) pairs anchored at the end: with N pieces, pieces N-2 and N-1
