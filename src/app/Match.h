@@ -42,7 +42,7 @@ struct TMatchKill {
 };
 
 struct TMatchRound {
-    int Number = 0; // counted from 1 again after a restart or a map change
+    int Number = 0; // in order through the recording, from 1 again after a restart
     float Start = 0;
     float End = 0; // valid once Ended
     // The demo (or the map) began after the round had started: its start was not seen.

@@ -32,4 +32,8 @@ std::string ScoreText(const std::optional<int>& value) {
     return value ? std::to_string(*value) : std::string();
 }
 
+std::string MatchTeamText(const TMatchPlayer& player) {
+    return player.Team.empty() ? "unknown" : player.Team;
+}
+
 } // namespace orvalin

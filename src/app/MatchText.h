@@ -20,6 +20,8 @@ std::string RoundEndTimeText(const TMatchRound& round);
 std::string RoundWinnerText(const TMatchRound& round);
 // "Bomb defused", "Time up", "Restart"...; "" when not known.
 std::string RoundHowText(const TMatchRound& round);
+// The player's last announced team, "unknown" before the first.
+std::string MatchTeamText(const TMatchPlayer& player);
 // A frags or deaths count the game announced, or "" before the first.
 std::string ScoreText(const std::optional<int>& value);
 

@@ -13,6 +13,9 @@ constexpr uint8_t kMaxPlayerNumber = 32;
 // The game tells one round end in a text and a radio sound or two, within a
 // moment; a second code that late is the same end.
 constexpr float kSameEndSeconds = 2.0f;
+// Frame times start again with each segment and each reconnection; a step
+// back this large is such a new clock, not jitter.
+constexpr float kClockBackSeconds = 0.5f;
 
 template <class T> const T* As(const THLGameMessage& message) {
     return dynamic_cast<const T*>(&message);
@@ -33,6 +36,11 @@ void TMatchTracker::SetGame(std::string_view gameDir) {
 
 bool TMatchTracker::GameMessage(const THLGameMessage& message, float time,
                                 const THLServerEmulation& server) {
+    // On a new clock a running round goes on, but its start is not on it.
+    if (time + kClockBackSeconds < LastTime && Running()) {
+        Match.Rounds.back().Start = time;
+        Match.Rounds.back().OpenStart = true;
+    }
     LastTime = time;
     const std::string_view name = message.MsgName;
     if (name.empty())
@@ -124,18 +132,30 @@ bool TMatchTracker::PlayerInfo(int32_t slot, const THLServerEmulation& server) {
     if (!player)
         return false;
     bool changed = false;
+    bool found = false;
+    std::string name = player->GetValue("name");
+    std::string steamId = player->GetValue("*sid");
     for (TMatchPlayer& row : Match.Players) {
         // A row made before the demo said who sat in the slot is that player's.
         if (row.Index != slot + 1 || (row.UserId != player->UserId && row.UserId != 0))
             continue;
+        found = true;
         row.UserId = player->UserId;
-        std::string name = player->GetValue("name");
-        std::string steamId = player->GetValue("*sid");
         if (name != row.Name || steamId != row.SteamId) {
-            row.Name = std::move(name);
-            row.SteamId = std::move(steamId);
+            row.Name = name;
+            row.SteamId = steamId;
             changed = true;
         }
+    }
+    // Every player the recording saw is on the scoreboard, before (or
+    // without) any score or team of theirs.
+    if (!found && slot >= 0 && slot < kMaxPlayerNumber && !name.empty()) {
+        TMatchPlayer& row = Match.Players.emplace_back();
+        row.Index = static_cast<uint8_t>(slot + 1);
+        row.UserId = player->UserId;
+        row.Name = std::move(name);
+        row.SteamId = std::move(steamId);
+        changed = true;
     }
     return changed;
 }
@@ -242,7 +262,6 @@ void TMatchTracker::CloseOpen() {
 bool TMatchTracker::MapChange() {
     const bool changed = Running();
     CloseOpen();
-    CountAgain = true;
     StartUnseen = true;
     return changed;
 }

@@ -25,8 +25,8 @@ public:
     void SetGame(std::string_view gameDir);
     // Each of these is true when the match changed.
     bool GameMessage(const THLGameMessage& message, float time, const THLServerEmulation& server);
-    // A new serverinfo: a new map, so a round still running stays open and
-    // the count starts again.
+    // A new serverinfo: a new map or a reconnection, so a round still running
+    // stays open; the rounds go on counting.
     bool MapChange();
     // The userinfo of a slot changed: its player's name and SteamID.
     bool PlayerInfo(int32_t slot, const THLServerEmulation& server);
@@ -45,8 +45,9 @@ private:
 
     TMatch& Match;
     float LastTime = 0;
-    // The next round is numbered 1 and its start was not seen (a map change).
+    // The next round is numbered 1 (a restart).
     bool CountAgain = false;
+    // The next round's start was not seen (a map change or reconnection).
     bool StartUnseen = false;
 };
 

@@ -51,7 +51,7 @@ std::string ScoreboardTable(const TMatch& match) {
     for (size_t i : ScoreboardOrder(match.Players)) {
         const TMatchPlayer& p = match.Players[i];
         table.AddRow({std::to_string(p.Index), DemoTextToUtf8(MatchPlayerName(p.Index, p.Name)),
-                      DemoTextToUtf8(p.SteamId), DemoTextToUtf8(p.Team), ScoreText(p.Frags),
+                      DemoTextToUtf8(p.SteamId), DemoTextToUtf8(MatchTeamText(p)), ScoreText(p.Frags),
                       ScoreText(p.Deaths), std::to_string(p.Kills), std::to_string(p.Killed),
                       std::to_string(p.Headshots)});
     }

@@ -147,7 +147,7 @@ void TMatchPage::ShowScoreboard() {
         const TMatchPlayer& p = Match->Players[static_cast<size_t>(row)];
         lwScoreboard->setItem(row, 0, TextItem(ToQString(MatchPlayerName(p.Index, p.Name))));
         lwScoreboard->setItem(row, 1, TextItem(ToQString(p.SteamId)));
-        lwScoreboard->setItem(row, 2, TextItem(ToQString(p.Team)));
+        lwScoreboard->setItem(row, 2, TextItem(ToQString(MatchTeamText(p))));
         lwScoreboard->setItem(row, 3, OptionalNumberItem(p.Frags));
         lwScoreboard->setItem(row, 4, OptionalNumberItem(p.Deaths));
         lwScoreboard->setItem(row, 5, NumberItem(p.Kills));

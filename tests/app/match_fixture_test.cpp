@@ -3,6 +3,7 @@
 // and by the defuse, a restart, kills by the world and by oneself, and a last
 // round still running when the demo ends.
 #include "app/DemoDetailsPresenter.h"
+#include "app/DemoSummary.h"
 
 #include "demobuilder/DemoBuilder.h"
 
@@ -62,7 +63,10 @@ struct TBlock {
     std::vector<uint8_t> Done() { return Bytes.U8(1).Bytes(); } // a nop ends the block
 };
 
-std::vector<uint8_t> LoadingBlock() {
+const std::vector<std::string> kPlayers = {"\\name\\Ann\\*sid\\76561198000000001", "\\name\\Bob",
+                                          "\\name\\Cid"};
+
+std::vector<uint8_t> LoadingBlock(const std::vector<std::string>& players = kPlayers) {
     TBytes block;
     const std::pair<const char*, uint8_t> announced[] = {
         {"DeathMsg", 255}, {"TextMsg", 255}, {"SendAudio", 255}, {"ResetHUD", 0},
@@ -70,8 +74,7 @@ std::vector<uint8_t> LoadingBlock() {
     uint8_t id = kDeathMsg;
     for (const auto& [name, size] : announced)
         block.U8(39).U8(id++).U8(size).Chars(name, 16);
-    const char* players[] = {"\\name\\Ann\\*sid\\76561198000000001", "\\name\\Bob", "\\name\\Cid"};
-    for (uint8_t slot = 0; slot < 3; ++slot)
+    for (uint8_t slot = 0; slot < players.size(); ++slot)
         block.U8(13).U8(slot).U32(11u + slot).String(players[slot]).Fill(16, 0);
     return block.U8(1).Bytes();
 }
@@ -89,11 +92,12 @@ protected:
         fs::remove_all(Folder, ignored);
     }
 
-    void Read(const std::vector<std::pair<float, std::vector<uint8_t>>>& playback) {
+    void Read(const std::vector<std::pair<float, std::vector<uint8_t>>>& playback,
+              const std::vector<std::string>& players = kPlayers) {
         TDemoBuilder demo;
         demo.GameDir = "cstrike";
         demo.MapName = "de_dust2";
-        demo.AddSegment("LOADING").At(0).GameData(LoadingBlock(), 0).LastInSegment();
+        demo.AddSegment("LOADING").At(0).GameData(LoadingBlock(players), 0).LastInSegment();
         auto& segment = demo.AddSegment("Playback");
         for (const auto& [time, block] : playback)
             segment.At(time).GameData(block);
@@ -195,6 +199,25 @@ TEST_F(MatchFixture, RoundsKillsAndScoreboardOfAMatch) {
     EXPECT_EQ(match.Teams[0].Team, "TERRORIST");
     EXPECT_EQ(match.Teams[0].Score, 0);
     EXPECT_EQ(match.Teams[1].Team, "CT");
+}
+
+// A player whose name ends in an apostrophe, as a real recording has it, in
+// a recording without any score or team: named right, with the SteamID, in
+// the Players tab, the scoreboard and the library's summary.
+TEST_F(MatchFixture, APlayerNamedWithAnApostropheIsKnownEverywhere) {
+    Read({{1.0f, TBlock().Done()}},
+         {"\\name\\c04Hblu'\\*sid\\76561198332523760\\model\\sas", "\\name\\Bob"});
+    ASSERT_EQ(Model.Players.size(), 2u);
+    EXPECT_EQ(Model.Players[0].Name.value_or(""), "c04Hblu'");
+    ASSERT_EQ(Model.Match.Players.size(), 2u);
+    const TMatchPlayer& player = Model.Match.Players[0];
+    EXPECT_EQ(player.Name, "c04Hblu'");
+    EXPECT_EQ(player.SteamId, "76561198332523760");
+    EXPECT_EQ(player.Team, "");
+    const TDemoSummary summary = SummarizeReading(Presenter);
+    ASSERT_EQ(summary.Players.size(), 2u);
+    EXPECT_EQ(summary.Players[0].Names, "c04Hblu'");
+    EXPECT_EQ(summary.Players[0].SteamId, "76561198332523760");
 }
 
 TEST_F(MatchFixture, ANewReadingStartsAnEmptyMatch) {

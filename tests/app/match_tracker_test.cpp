@@ -1,6 +1,6 @@
 // The match built from game messages: how each round-end code counts, the
-// scoreboard's counts, and how rounds are cut around restarts, map changes
-// and the demo's own start and end.
+// scoreboard's counts, and how rounds are cut around restarts, map changes,
+// new clocks and the demo's own start and end.
 #include "app/MatchTracker.h"
 
 #include "game/CstrikeMessages.h"
@@ -176,16 +176,40 @@ TEST_F(MatchTrackerTest, ADemoThatStartsOrEndsMidRoundHasOpenRounds) {
     EXPECT_FALSE(Tracker.Finish()); // a second finish changes nothing
 }
 
-TEST_F(MatchTrackerTest, AMapChangeLeavesTheRoundOpenAndCountsAgain) {
+TEST_F(MatchTrackerTest, AMapChangeLeavesTheRoundOpenAndTheCountGoesOn) {
     NewRound(1);
     Text("#CTs_Win", 10);
     NewRound(15);
     EXPECT_TRUE(Tracker.MapChange());
-    Kill(1, 2, false, "usp", 3); // the new map's round, its start unseen
+    Kill(1, 2, false, "usp", 30); // the new map's round, its start unseen
     ASSERT_EQ(Match.Rounds.size(), 3u);
     EXPECT_TRUE(Match.Rounds[1].OpenEnd);
-    EXPECT_EQ(Match.Rounds[2].Number, 1);
+    EXPECT_EQ(Match.Rounds[2].Number, 3);
     EXPECT_TRUE(Match.Rounds[2].OpenStart);
+}
+
+// Each segment and reconnection starts the frame times again (a "LOADING"
+// segment at the server's 24 s, "Playback" from 0 s): the running round goes
+// on, with its start on the new clock, and no round ends before it starts.
+TEST_F(MatchTrackerTest, ANewClockKeepsTheRoundWithItsStartOnTheNewClock) {
+    NewRound(24.8f);
+    NewRound(0.05f); // the new clock's first sign: the same round
+    Text("#Game_connected", 23.3f);
+    EXPECT_TRUE(Tracker.MapChange());
+    NewRound(28.9f);
+    Text("#Game_join_ct", 5.0f); // a reconnection: a new clock again
+    Tracker.Finish();
+    ASSERT_EQ(Match.Rounds.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Match.Rounds[i].Number, static_cast<int>(i + 1));
+        EXPECT_LE(Match.Rounds[i].Start, Match.Rounds[i].End);
+        EXPECT_TRUE(Match.Rounds[i].OpenStart);
+        EXPECT_TRUE(Match.Rounds[i].OpenEnd);
+    }
+    EXPECT_FLOAT_EQ(Match.Rounds[0].Start, 0.05f);
+    EXPECT_FLOAT_EQ(Match.Rounds[0].End, 23.3f);
+    EXPECT_FLOAT_EQ(Match.Rounds[1].Start, 5.0f);
 }
 
 TEST_F(MatchTrackerTest, ScoreboardCountsKillsDeathsAndHeadshotsAndKeepsTheAnnouncedScores) {
@@ -252,6 +276,27 @@ TEST_F(MatchTrackerTest, ANewPlayerInTheSlotIsANewRowAndRenamesFollow) {
     EXPECT_EQ(Match.Kills[0].KillerName, "Ann"); // as known at the kill
     EXPECT_EQ(Match.Players[2].Name, "Zed");
     EXPECT_EQ(Match.Players[2].Kills, 1);
+}
+
+// A short recording may have players and no score or team at all; an
+// apostrophe is part of a name, the SteamID after it kept.
+TEST_F(MatchTrackerTest, EveryPlayerTheRecordingSawIsOnTheScoreboard) {
+    Server.UpdateUserInfo(2, 13, "\\name\\c04Hblu'\\*sid\\76561198332523760\\model\\sas");
+    EXPECT_TRUE(Tracker.PlayerInfo(2, Server));
+    Server.UpdateUserInfo(3, 14, "");
+    EXPECT_FALSE(Tracker.PlayerInfo(3, Server)); // an empty slot is nobody
+    ASSERT_EQ(Match.Players.size(), 1u);
+    const TMatchPlayer& player = Match.Players[0];
+    EXPECT_EQ(player.Index, 3);
+    EXPECT_EQ(player.UserId, 13u);
+    EXPECT_EQ(player.Name, "c04Hblu'");
+    EXPECT_EQ(player.SteamId, "76561198332523760");
+    EXPECT_EQ(player.Team, "");
+    EXPECT_FALSE(player.Frags.has_value());
+
+    Kill(3, 1, false, "ak47", 1); // the same row, no second one
+    ASSERT_EQ(Match.Players.size(), 2u);
+    EXPECT_EQ(Match.Players[0].Kills, 1);
 }
 
 TEST_F(MatchTrackerTest, OtherGamesHaveAScoreboardWithoutRounds) {

@@ -4,6 +4,8 @@
 #include "CliJson.h"
 #include "SampleFolder.h"
 
+#include "SharedDemos.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -75,8 +77,13 @@ TEST_F(MatchOutput, InfoShowsTheMatchViewAndMember) {
         kills += player["kills"].get<int>();
         killed += player["killed"].get<int>();
         headshots += player["headshots"].get<int>();
-        // The sample announces every score after the kill it follows.
-        EXPECT_EQ(player["frags"], player["kills"]) << player.dump();
+        // The sample announces every score after the kill it follows; its
+        // HLTV proxy, on the scoreboard by its userinfo, is never scored.
+        if (player["frags"].is_null()) {
+            EXPECT_EQ(player["kills"], 0) << player.dump();
+        } else {
+            EXPECT_EQ(player["frags"], player["kills"]) << player.dump();
+        }
     }
     EXPECT_EQ(kills, 7);
     EXPECT_EQ(killed, 7);
@@ -146,8 +153,9 @@ TEST(MatchOnRealRecordings, ScoresAreTheLastAnnouncedAndKillsTheDeathMessages) {
 // text or radio sound (its TextMsg lines are #Game_connected twice,
 // #Game_join_ct and #Game_scoring; its one SendAudio is the round going live,
 // %!MRAD_MOVEOUT), and a second serverinfo at the map change. So: one round
-// begun before the demo and left open at the map change, then a round on the
-// new map, counted from 1 again, still running when the demo ends.
+// begun before the demo, going on from the "LOADING" segment's clock (24.8 s)
+// to the "Playback" one's (0.05 s), left open at the map change; then round 2
+// on the new map, still running when the demo ends.
 TEST(MatchOnRealRecordings, TheRoundsOfTheDust2Recording) {
     const std::string file = SharedDemo("cstrike-de_dust2-name-change.dem");
     if (!std::filesystem::exists(file))
@@ -156,18 +164,54 @@ TEST(MatchOnRealRecordings, TheRoundsOfTheDust2Recording) {
     ASSERT_EQ(info.ExitCode, 0) << info.Err;
     const json rounds = json::parse(info.Out)["match"]["rounds"];
     ASSERT_EQ(rounds.size(), 2u);
-    for (const json& round : rounds) {
-        EXPECT_EQ(round["number"], 1);
+    for (size_t i = 0; i < rounds.size(); ++i) {
+        const json& round = rounds[i];
+        EXPECT_EQ(round["number"], i + 1);
         EXPECT_EQ(round["openStart"], true);
         EXPECT_EQ(round["openEnd"], true);
         EXPECT_TRUE(round["winner"].is_null());
         EXPECT_TRUE(round["kills"].empty());
+        EXPECT_LE(round["start"].get<double>(), round["end"].get<double>());
     }
+    EXPECT_NEAR(rounds[0]["start"].get<double>(), 0.05, 0.01);
     EXPECT_NEAR(rounds[1]["start"].get<double>(), 28.933, 0.001);
     const json teams = json::parse(info.Out)["match"]["teams"];
     ASSERT_EQ(teams.size(), 2u);
     EXPECT_EQ(teams[0], (json{{"team", "TERRORIST"}, {"score", 0}}));
     EXPECT_EQ(teams[1], (json{{"team", "CT"}, {"score", 0}}));
+}
+
+// Every real recording, a new one too: read to its end (those made to fail
+// aside), a scoreboard with a row for each player of the Players view, and
+// rounds in order, none ending before it starts.
+TEST(MatchOnRealRecordings, EveryRecordingHasItsPlayersAndRoundsInOrder) {
+    const std::vector<std::string> files = test::SharedDemoFiles();
+    if (files.empty())
+        GTEST_SKIP() << "shared demos not present";
+    for (const std::string& file : files) {
+        const std::string name = std::filesystem::path(file).filename().string();
+        if (name.starts_with("invalid-"))
+            continue; // made to fail
+        SCOPED_TRACE(name);
+        const TRunResult info = RunCli({"info", "--json", "--full", file});
+        ASSERT_EQ(info.ExitCode, 0) << info.Err;
+        EXPECT_EQ(info.Err, "");
+        const json view = json::parse(info.Out);
+        EXPECT_EQ(view["progress"].get<std::string>().find("ended early"), std::string::npos);
+        const json& match = view["match"];
+        size_t named = 0;
+        for (const json& player : view["players"])
+            named += player["name"] != "";
+        EXPECT_GE(match["players"].size(), named);
+        int number = 0;
+        for (const json& round : match["rounds"]) {
+            if (round["number"] != 1) {
+                EXPECT_EQ(round["number"], number + 1);
+            }
+            number = round["number"];
+            EXPECT_LE(round["start"].get<double>(), round["end"].get<double>());
+        }
+    }
 }
 
 } // namespace
