@@ -91,8 +91,9 @@ void PrintJson(const std::vector<TLsRow>& rows, bool details, TOutputBuffer& out
             json.Text(d.Hltv);
             json.Key("game");
             json.Text(d.Game);
+            // The server's name; a failed reading's text is in "error".
             json.Key("server");
-            json.Text(d.Server);
+            json.Text(d.ServerName);
             json.Key("map");
             json.Text(d.Map);
             json.Key("duration");

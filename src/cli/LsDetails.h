@@ -14,7 +14,8 @@ namespace orvalin::cli {
 struct TDemoRowDetails {
     std::string Hltv;     // the row's HLTV cell
     std::string Game;     // the row's Game cell
-    std::string Server;   // the row's Server cell
+    std::string Server;   // the row's Server cell (an error, after a failed reading)
+    std::string ServerName; // the server's name from its serverinfo
     std::string Map;      // the General tab's map
     std::string Duration; // the General tab's duration
     uint64_t Players = 0; // rows of the player list

@@ -14,6 +14,7 @@ TDemoRowDetails ReadRowDetailsWith(const TDemoListRow& row, TDecodingMode decodi
     details.Hltv = summary.Cells[TDemoListRow::Hltv];
     details.Game = summary.Cells[TDemoListRow::Game];
     details.Server = summary.Cells[TDemoListRow::Server];
+    details.ServerName = summary.ServerName;
     details.Map = summary.Map;
     details.Duration = summary.Duration;
     details.Players = summary.PlayerRows;

@@ -43,7 +43,7 @@ void PrintJson(const std::vector<TLibraryDemo>& demos, TOutputBuffer& out) {
         }
         for (const auto& [key, text] :
              {std::pair{"hltv", &demo.Cells[TDemoListRow::Hltv]}, {"game", &demo.Cells[TDemoListRow::Game]},
-              {"server", &demo.Cells[TDemoListRow::Server]}, {"map", &demo.Map}, {"duration", &demo.Duration}}) {
+              {"server", &demo.ServerName}, {"map", &demo.Map}, {"duration", &demo.Duration}}) {
             json.Key(key);
             json.Text(*text);
         }

@@ -275,7 +275,8 @@ TEST(LsDetailsOnRecordings, RowsCarryTheCellsAndErrors) {
     EXPECT_EQ(rows[0]["server"], "Counter-Strike 1.6 Server:0");
     EXPECT_EQ(rows[0]["error"], "");
     EXPECT_EQ(rows[1]["error"], "File is not a valid demofile. Magic missing.");
-    EXPECT_EQ(rows[1]["server"], "ERROR: File is not a valid demofile. Magic missing.");
+    // The server's name only, never the error (the table shows it, as the window).
+    EXPECT_EQ(rows[1]["server"], "");
     EXPECT_EQ(rows[2]["game"], "valve");
     EXPECT_EQ(rows[2]["players"], 1);
     EXPECT_EQ(rows[2]["duration"], "00:00:02");

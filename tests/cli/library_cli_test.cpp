@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <stdlib.h>
 
@@ -57,6 +58,28 @@ TEST_F(LibraryCliTest, IndexesFoldersAndFindsAPlayerByNameAndSteamId) {
 
     EXPECT_EQ(RunCli({"search", "map:cs_assault", "server:1.6"}).OutLines().size(), 2u);
     EXPECT_EQ(RunCli({"search", "--json", "nobody"}).Out, "[]\n");
+}
+
+// A reading that ended early keeps the server's name in "server" and its
+// failure in "endReason"; the failure is no server name to search for.
+TEST_F(LibraryCliTest, AReadingThatEndedEarlyKeepsTheServersName) {
+    const std::string broken = FolderA + "/broken.dem";
+    fs::copy_file(SharedDemo("cstrike-de_dust2-name-change.dem"), broken);
+    {
+        std::fstream file(broken, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(40965); // the first frame of "Playback": a type that does not exist
+        file.put(10);
+    }
+    ASSERT_EQ(RunCli({"index", FolderA}).ExitCode, 0);
+    const TRunResult found = RunCli({"search", "--json", "map:de_dust2"});
+    ASSERT_EQ(found.ExitCode, 0) << found.Err;
+    const nlohmann::json rows = nlohmann::json::parse(found.Out);
+    ASSERT_EQ(rows.size(), 2u) << found.Out;
+    EXPECT_EQ(rows[0]["path"], broken);
+    EXPECT_EQ(rows[0]["server"], "Counter-Strike");
+    EXPECT_EQ(rows[0]["endedEarly"], true);
+    EXPECT_EQ(rows[0]["endReason"], "frame of unknown type 10 at offset 40965");
+    EXPECT_EQ(RunCli({"search", "--json", "server:unknown"}).Out, "[]\n");
 }
 
 TEST_F(LibraryCliTest, LimitPrintsTheFirstDemosAndSaysHowManyMatch) {
