@@ -9,6 +9,7 @@
 #include "FakeGame.h"
 #include "app/Settings.h"
 #include "gui/DemoListView.h"
+#include "gui/OptionsForm.h"
 #include "gui/ShellTreeView.h"
 #include "platform/UserRegistry.h"
 
@@ -273,6 +274,45 @@ private slots:
 
         // Pressed and released in the list, it plays.
         QTest::keyClick(form.ListView1, Qt::Key_Return);
+        QVERIFY(setup.Game->Recorded());
+    }
+
+    // Held to close the Options, Enter goes on over the list: its repetitions
+    // come as plain presses, or as a release and a press of the same moment,
+    // unmarked; none of them, nor the last release, plays.
+    void aHeldEnterThatClosesTheOptionsStartsNothing()
+    {
+        TLaunchSetup setup;
+        TMainForm& form = setup.Open();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(setup.Select(QStringLiteral("match.dem")));
+        form.ListView1->setFocus();
+
+        const auto send = [&](QWidget* to, QEvent::Type type, quint64 time) {
+            QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            key.setTimestamp(time);
+            QApplication::sendEvent(to, &key);
+        };
+        for (const bool pairs : {false, true}) {
+            TOptionsForm options(&form);
+            options.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&options));
+            send(&options, QEvent::KeyPress, 1000);
+            QTRY_VERIFY(!options.isVisible());
+            for (quint64 time = 1500; time < 2000; time += 33) {
+                if (pairs)
+                    send(form.ListView1, QEvent::KeyRelease, time);
+                send(form.ListView1, QEvent::KeyPress, time);
+            }
+            send(form.ListView1, QEvent::KeyRelease, 2100);
+            QTest::qWait(50);
+            QVERIFY(!setup.Game->Recorded());
+        }
+
+        // A press of its own, after the key came up, plays.
+        send(form.ListView1, QEvent::KeyPress, 3000);
+        send(form.ListView1, QEvent::KeyRelease, 3100);
         QVERIFY(setup.Game->Recorded());
     }
 
