@@ -4,6 +4,7 @@
 #include "app/FormatDemoTime.h"
 #include "app/GameMessageLog.h"
 #include "app/GameMessageText.h"
+#include "app/MessageClock.h"
 #include "app/ReadProgress.h"
 #include "app/UserInfoLines.h"
 #include "demo/DemoReader.h"
@@ -23,6 +24,23 @@ constexpr const char* kInterruptedRecordingText = "No directory: read as an inte
 bool FileExists(const std::string& path) {
     std::error_code error;
     return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+// Between the maps of a recording that changes map, in the order played.
+constexpr char kMapSeparator[] = ", ";
+
+std::string LastInList(const std::string& list) {
+    const size_t last = list.rfind(kMapSeparator);
+    return last == std::string::npos ? list : list.substr(last + sizeof(kMapSeparator) - 1);
+}
+
+// "maps/de_dust2.bsp" -> "de_dust2".
+std::string MapOfFile(const std::string& mapFile) {
+    const size_t slash = mapFile.find_last_of("/\\");
+    std::string map = slash == std::string::npos ? mapFile : mapFile.substr(slash + 1);
+    if (AsciiLower(map).ends_with(".bsp"))
+        map.resize(map.size() - 4);
+    return map;
 }
 
 } // namespace
@@ -121,12 +139,25 @@ void TDemoDetailsPresenter::DemoReadStart(bool& /*Stop*/) {
     CompleteReported = false;
     HeaderGameDir.clear();
     EarlyEndShown = false;
+    Server = std::make_unique<THLServerEmulation>();
+    EmptyViews();
+}
+
+void TDemoDetailsPresenter::Forget() {
+    File.reset();
+    Server.reset();
+    Model.SelectedRow.reset();
+    EmptyViews();
+}
+
+void TDemoDetailsPresenter::EmptyViews() {
     // Emptied with their memory (clear() keeps it): a long demo's lists hold
     // hundreds of megabytes.
     EmptyWithMemory(Chat);
     EmptyWithMemory(Model.Errors);
     EmptyWithMemory(Model.Console);
     EmptyWithMemory(Model.Messages);
+    MessageClock.Reset();
     EmptyWithMemory(Model.Players);
     EmptyWithMemory(Model.PlayerDetails);
     // Nothing of the previous demo may stay: what this reading does not
@@ -140,7 +171,6 @@ void TDemoDetailsPresenter::DemoReadStart(bool& /*Stop*/) {
     Model.Progress.clear();
     Model.FilterEntries = {"All"};
     Model.FilterIndex = 0;
-    Server = std::make_unique<THLServerEmulation>();
     Match.Reset();
     for (TDetailsView view : {TDetailsView::Errors, TDetailsView::Console, TDetailsView::Messages,
                               TDetailsView::Players, TDetailsView::PlayerDetails, TDetailsView::General,
@@ -272,7 +302,16 @@ void TDemoDetailsPresenter::DemoServerInfo(THLDemoServerMessage& Message, bool& 
     server.Maxclients = std::to_string(info->MaxPlayers);
     // The first releases' serverinfo has no game directory: the header's then.
     server.Game = info->GameDir.empty() ? HeaderGameDir : info->GameDir;
-    server.Map = info->MapFileName;
+    // A recording that changes map shows every map, in the order played.
+    if (server.Map.empty())
+        server.Map = info->MapFileName;
+    else if (LastInList(server.Map) != info->MapFileName)
+        server.Map += kMapSeparator + info->MapFileName;
+    if (const std::string map = MapOfFile(info->MapFileName);
+        !map.empty() && !Model.General.Map.empty() && AsciiLower(LastInList(Model.General.Map)) != AsciiLower(map)) {
+        Model.General.Map += kMapSeparator + map;
+        Model.Notify(TDetailsView::General);
+    }
     server.Mapcycle = info->MapCycle;
     Model.Notify(TDetailsView::Server);
     if (Model.SelectedRow)
@@ -379,6 +418,10 @@ void TDemoDetailsPresenter::DemoGameMessage(THLDemoServerMessage& Message, float
     TMessageRow row = MakeMessageRow(*message, FrameTime, *Server);
     if (GoesToConsole(message->MsgName))
         AppendConsole(row.Message);
+    if (MessageClock.StartsAgain(FrameTime)) {
+        Model.Messages.push_back(ClockRestartRow());
+        Model.Notify(TDetailsView::Messages, TViewChange::Appended, Model.Messages.size() - 1);
+    }
     Model.Messages.push_back(std::move(row));
     Model.Notify(TDetailsView::Messages, TViewChange::Appended, Model.Messages.size() - 1);
 }

@@ -6,6 +6,7 @@
 
 #include "app/ChatExport.h"
 #include "app/DetailsViewModel.h"
+#include "app/MessageClock.h"
 #include "app/MatchTracker.h"
 #include "demo/DemoFile.h"
 #include "game/MessageDecoding.h"
@@ -95,12 +96,17 @@ public:
     // scan or a game launch).
     void StopReading();
 
+    // The demo shown is no longer listed: its reading ends, its file is let
+    // go (a later selection reads it anew) and every view is emptied.
+    void Forget();
+
 private:
     void AttachHandlers(THLDemoFile& file);
     void OpenFile(const std::string& path);
     void AppendConsole(std::string line);
     void AppendError(std::string line);
     void ShowEarlyEnd();
+    void EmptyViews();
     void SetRowCell(TDemoListRow::Cell cell, const std::string& text);
 
     TReadMode Mode;
@@ -112,6 +118,7 @@ private:
     // The header's game directory: the Server tab's when the serverinfo has none.
     std::string HeaderGameDir;
     bool EarlyEndShown = false; // the failure of this reading is on show
+    TMessageClock MessageClock; // of the live message rows
     std::vector<TChatLine> Chat;
     TMatchTracker Match{Model.Match};
 };

@@ -62,6 +62,9 @@ struct TMessageRow {
     std::string Time;
     // Message in pieces of one colour each; none when all of it has the usual colour.
     std::vector<TTextPiece> Pieces = {};
+    // Not a message: a line where the recording's clock starts again (a new
+    // segment, map or connection), its text in Message.
+    bool ClockRestart = false;
 };
 
 // The demo list row of the selected demo: the cells this presenter reads

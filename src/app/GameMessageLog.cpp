@@ -3,6 +3,7 @@
 #include "app/AsciiText.h"
 #include "app/FormatDemoTime.h"
 #include "app/GameMessageText.h"
+#include "app/MessageClock.h"
 #include "game/CstrikeMessages.h"
 #include "game/ValveMessages.h"
 
@@ -82,11 +83,15 @@ std::vector<TMessageRow> FilteredMessageRows(const THLServerEmulation& server, s
     if (filter == "all") // a long match's rows without regrowing
         rows.reserve(static_cast<size_t>(std::count_if(server.GameData.begin(), server.GameData.end(),
                                                        [](const TGameDataState& record) { return record.Message != nullptr; })));
+    TMessageClock clock;
     for (const TGameDataState& record : server.GameData) {
         if (!record.Message)
             continue;
-        if (filter == "all" || AsciiLower(record.Message->MsgName) == filter)
+        if (filter == "all" || AsciiLower(record.Message->MsgName) == filter) {
+            if (clock.StartsAgain(record.Time))
+                rows.push_back(ClockRestartRow());
             rows.push_back(MakeMessageRow(*record.Message, record.Time, server));
+        }
     }
     return rows;
 }

@@ -28,7 +28,8 @@ TMessageRow MakeMessageRow(const THLGameMessage& message, float time, const THLS
 std::vector<std::string> KindFilterEntries(std::string_view gameDir);
 
 // The recorded messages whose MsgName in lower case equals the entry in lower
-// case, or all of them for the entry "All" (any case), in arrival order.
+// case, or all of them for the entry "All" (any case), in arrival order; a
+// line stands where the recording's clock starts again.
 std::vector<TMessageRow> FilteredMessageRows(const THLServerEmulation& server, std::string_view entry);
 
 } // namespace orvalin

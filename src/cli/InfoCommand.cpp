@@ -269,6 +269,9 @@ int RunInfo(const TInfoOptions& options) {
     // As a user who picks "All" once the read has ended.
     presenter.cbGmsgListChange(0);
     info.AllMessages = std::move(model.Messages);
+    // The window's lines where the recording's clock starts again are no messages.
+    for (std::vector<TMessageRow>* rows : {&info.LiveMessages, &info.AllMessages})
+        std::erase_if(*rows, [](const TMessageRow& row) { return row.ClockRestart; });
 
     TOutputBuffer out(stdout);
     if (options.Json) {

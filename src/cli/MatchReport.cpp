@@ -2,6 +2,7 @@
 
 #include "app/FormatDemoTime.h"
 #include "app/MatchText.h"
+#include "app/Scoreboard.h"
 #include "cli/JsonValue.h"
 #include "cli/TextTable.h"
 
@@ -23,21 +24,6 @@ std::string Indented(const std::string& table, size_t indent) {
         start = end + 1;
     }
     return out;
-}
-
-// Most frags first (the counted kills where the game announced none), then fewest deaths.
-std::vector<size_t> ScoreboardOrder(const std::vector<TMatchPlayer>& players) {
-    std::vector<size_t> order(players.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const TMatchPlayer& x = players[a];
-        const TMatchPlayer& y = players[b];
-        const int fragsX = x.Frags.value_or(x.Kills), fragsY = y.Frags.value_or(y.Kills);
-        if (fragsX != fragsY)
-            return fragsX > fragsY;
-        return x.Deaths.value_or(x.Killed) < y.Deaths.value_or(y.Killed);
-    });
-    return order;
 }
 
 std::string ScoreboardTable(const TMatch& match) {

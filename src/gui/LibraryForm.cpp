@@ -35,7 +35,9 @@ TLibraryForm::TLibraryForm(TLibrary& library, QWidget* parent) : QDialog(parent)
     resize(520, 320);
 
     connect(bAdd, &QPushButton::clicked, this, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(this, tr("Add a library folder"));
+        const QString title = tr("Add a library folder");
+        const QString folder =
+            AskFolder ? AskFolder(title) : QFileDialog::getExistingDirectory(this, title, StartFolder);
         if (!folder.isEmpty())
             AddFolder(folder);
     });

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QListWidget;
 class QPushButton;
 
@@ -18,6 +20,10 @@ public:
     QListWidget* lbFolders = nullptr;
     QPushButton *bAdd = nullptr, *bRemove = nullptr, *bIndex = nullptr, *bClose = nullptr;
 
+    // Asks for the folder to add (a title given); unset, the desktop's dialog
+    // opens at StartFolder.
+    std::function<QString(const QString& title)> AskFolder;
+    QString StartFolder;
     // Adds a folder to the library (the Add button asks for one first).
     void AddFolder(const QString& folder);
     void RemoveSelected();

@@ -77,6 +77,14 @@ TLibraryPanel::TLibraryPanel(TMainForm& form, std::string libraryPath)
         SearchLibrary(SearchField->text());
     });
     connect(&SearchDelay, &QTimer::timeout, this, [this] { SearchLibrary(SearchField->text()); });
+    // Ctrl+F anywhere in the window goes to the search.
+    auto* find = new QAction(tr("Find Demos"), &Form);
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, [this] {
+        SearchField->setFocus(Qt::ShortcutFocusReason);
+        SearchField->selectAll();
+    });
+    Form.addAction(find);
     ResultCount = new QLabel;
     ResultCount->setObjectName(QStringLiteral("ResultCount"));
     Form.statusBar()->addPermanentWidget(ResultCount);
@@ -179,6 +187,8 @@ void TLibraryPanel::SearchLibrary(const QString& text) {
         list.setItem(first + static_cast<int>(i), kFolderColumn, new QTableWidgetItem(PathToQString(folders[i])));
     ResultCount->setText(ResultCountText(matches.Demos.size(), matches.Total));
     ResultCount->show();
+    // The details of a demo the results do not hold go.
+    Form.ForgetUnlistedDemo();
 }
 
 void TLibraryPanel::LeaveResults() {
@@ -312,6 +322,10 @@ void TLibraryPanel::LibraryClick() {
         return;
     }
     TLibraryForm dialog(*Store, &Form);
+    // The folder the window shows is where a user adds from.
+    dialog.AskFolder = [this](const QString& title) {
+        return Form.ChooseFolder(title, Form.ShellTreeView1->SelectedFolder());
+    };
     Form.RunDialog(dialog);
     if (dialog.IndexWanted())
         StartIndexing();

@@ -2,16 +2,22 @@
 // then the event loop until the window closes.
 
 #include "gui/MainForm.h"
+#include "gui/WindowCommandLine.h"
+
+#include "app/Settings.h"
 
 #include <QApplication>
 #include <QIcon>
 
 int main(int argc, char** argv)
 {
+    // Answered before Qt looks for a display.
+    if (const auto answered = orvalin::AnswerWindowCommandLine(argc, argv))
+        return *answered;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvalin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvalin"));
-    QApplication::setApplicationVersion(QStringLiteral("0.6.0"));
+    QApplication::setApplicationVersion(QString::fromLatin1(orvalin::OrvalinVersionText));
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/orvalin/orvalin-%1.png").arg(size), QSize(size, size));

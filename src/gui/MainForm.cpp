@@ -13,6 +13,8 @@
 #include "library/LibraryPath.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -152,7 +154,8 @@ void TMainForm::BuildLayout()
 
     for (int panel = 0; panel < 3; ++panel) {
         StatusPanels[panel] = new QLabel(this);
-        StatusPanels[panel]->setFixedWidth(Scaled(kStatusPanelWidths[panel]));
+        // At least its width, more for a longer text ("57% (ended early)").
+        StatusPanels[panel]->setMinimumWidth(Scaled(kStatusPanelWidths[panel]));
         statusBar()->addWidget(StatusPanels[panel]);
     }
     statusBar()->setSizeGripEnabled(true);
@@ -181,6 +184,19 @@ void TMainForm::BuildLayout()
         if (Play1->isEnabled())
             Play1Click();
     });
+}
+
+void TMainForm::OpenFolder1Click()
+{
+    const QString folder = ChooseFolder(tr("Open a folder of demos"), ShellTreeView1->SelectedFolder());
+    if (!folder.isEmpty() && !ShellTreeView1->SetStartFolder(folder))
+        ShowMessage(tr("The folder \"%1\" does not exist.").arg(QDir::toNativeSeparators(folder)));
+}
+
+QString TMainForm::ChooseFolder(const QString& title, const QString& start)
+{
+    return Options.ChooseFolder ? Options.ChooseFolder(title, start)
+                                : QFileDialog::getExistingDirectory(this, title, start);
 }
 
 void TMainForm::Exit1Click()

@@ -55,6 +55,8 @@ struct TMainFormOptions {
     // Asks for the file to save to (proposed: a suggested path); an empty text when cancelled.
     std::function<QString(const QString& title, const QString& proposed, const QString& filter)>
         SaveFileName;
+    // Asks for a folder (title, the folder it starts at); an empty text when cancelled.
+    std::function<QString(const QString& title, const QString& start)> ChooseFolder;
     // Asks a yes/no question ("Move "a.dem" to the trash?"); true for yes.
     std::function<bool(const QString& question)> Confirm;
 };
@@ -85,7 +87,8 @@ public:
             *RemoveFadetoBlack1 = nullptr, *RemoveSaytext1 = nullptr, *RemoveTeamsay1 = nullptr,
             *ExtractChat1 = nullptr;
     QAction *Delete1 = nullptr, *Rename1 = nullptr, *Options2 = nullptr;
-    QAction* ScanforDemos1 = nullptr; // F5
+    QAction* ScanforDemos1 = nullptr; // F5, "Refresh" in the File menu
+    QAction* OpenFolder1 = nullptr;   // Ctrl+O
     QActionGroup* SpeedGroup = nullptr;
 
     TOrvalinSettings Settings;
@@ -109,9 +112,14 @@ public:
     void CheckSpeedItem(QAction* item);
     // Stops and awaits the demo reader and closes its file (before a scan or a launch).
     void StopDemoReading();
+    // The demo whose details show is no longer in the list: its reading stops
+    // and the details are emptied.
+    void ForgetUnlistedDemo();
 
 public slots:
     void Exit1Click();
+    // Asks for a folder of demos, starting at the shown one, and lists it.
+    void OpenFolder1Click();
     void ShellTreeView1FolderSelected(const QString& path);
     void ListView1ColumnClick(int column);
     void DemoViewMenuPopup();
@@ -179,6 +187,8 @@ private:
     void ShowMessage(const QString& text);
     bool CanRepairSelectedDemo() const;
     bool InputQuery(const QString& title, const QString& prompt, QString& text);
+    // A folder chosen in the desktop's dialog, starting at start; empty when cancelled.
+    QString ChooseFolder(const QString& title, const QString& start);
     int RunDialog(QDialog& dialog);
     void OpenUrl(const QUrl& address);
     // The reading preferences of Settings handed to the presenter.
@@ -208,6 +218,7 @@ private:
     void ShowConsole(const TViewChangeNote& note);
     void ShowFilter();
     void ShowErrors(const TViewChangeNote& note);
+    void ShowProgress();
     void ShowSelectedRow();
     // "Export Chat..." is enabled while the reading shown has chat lines.
     void ShowExportChat();

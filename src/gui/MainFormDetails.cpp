@@ -90,6 +90,10 @@ void TMainForm::BindDetails()
         PageControl1->lwGmsgList->setColumnWidth(column, Scaled(kMessageColumnWidths[column]));
     // "Message" takes what "Type" and "Time" leave of the tab's width.
     PageControl1->lwGmsgList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // The recording's order until a header is clicked; a third click returns to it.
+    PageControl1->lwGmsgList->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    PageControl1->lwGmsgList->horizontalHeader()->setSortIndicatorClearable(true);
+    PageControl1->lwGmsgList->setSortingEnabled(true);
     PageControl1->lwGmsgList->setItemDelegate(new TCutOffToolTips(PageControl1->lwGmsgList));
     // Chat and kills in the colours the game gives them.
     PageControl1->lwGmsgList->setItemDelegateForColumn(1, new TColouredTextDelegate(PageControl1->lwGmsgList));
@@ -189,7 +193,7 @@ void TMainForm::OnViewChange(const TViewChangeNote& note)
     case TDetailsView::Filter: ShowFilter(); break;
     case TDetailsView::Errors: ShowErrors(note); break;
     case TDetailsView::SelectedRow: ShowSelectedRow(); break;
-    case TDetailsView::Progress: StatusPanels[1]->setText(ToQString(View.Progress)); break;
+    case TDetailsView::Progress: ShowProgress(); break;
     case TDetailsView::Match: PageControl1->Match->MatchChanged(); break;
     }
 }
@@ -280,6 +284,14 @@ void TMainForm::ShowFilter()
     for (const std::string& entry : View.FilterEntries)
         filter->addItem(ToQString(entry));
     filter->setCurrentIndex(static_cast<int>(View.FilterIndex));
+}
+
+void TMainForm::ShowProgress()
+{
+    StatusPanels[1]->setText(ToQString(View.Progress));
+    // An early end's line, whole, where the short text points to it.
+    const bool endedEarly = View.Progress.ends_with("(ended early)") && !View.Errors.empty();
+    StatusPanels[1]->setToolTip(endedEarly ? ToQString(View.Errors.back()) : QString());
 }
 
 void TMainForm::ShowSelectedRow()

@@ -64,8 +64,12 @@ void TMainForm::Rename1Click()
     ListView1->EditName(row);
 }
 
-void TMainForm::ListView1Edited(const QString& editedPath, const QString& name)
+void TMainForm::ListView1Edited(const QString& editedPath, const QString& typed)
 {
+    // A name typed without its ".dem" gets it: the list shows demos only.
+    const QString name = typed.isEmpty() || typed.endsWith(QStringLiteral(".dem"), Qt::CaseInsensitive)
+                             ? typed
+                             : typed + QStringLiteral(".dem");
     const std::string path = PathFromQString(editedPath);
     const int row = ListView1->FindRowByPath(path);
     const QFileInfo old(editedPath);
@@ -73,10 +77,6 @@ void TMainForm::ListView1Edited(const QString& editedPath, const QString& name)
         return;
     if (name.isEmpty() || name.contains('/') || name.contains(QDir::separator()) || name.startsWith('.')) {
         ShowMessage(tr("%1 cannot be the name of a demo.").arg(Quoted(name)));
-        return;
-    }
-    if (!name.endsWith(QStringLiteral(".dem"), Qt::CaseInsensitive)) {
-        ShowMessage(tr("The name %1 does not end in \".dem\".").arg(Quoted(name)));
         return;
     }
     const QString target = old.dir().filePath(name);

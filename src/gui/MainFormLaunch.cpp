@@ -4,6 +4,7 @@
 #include "gui/MainForm.h"
 
 #include "app/DemoGameDir.h"
+#include "app/LaunchHelp.h"
 #include "app/LaunchPlan.h"
 #include "app/SettingsGameSearch.h"
 #include "gui/DemoListView.h"
@@ -64,16 +65,22 @@ void TMainForm::PlayDemo(const std::string& modeCommand)
     if (row < 0)
         return;
     const TLaunchRow selected{ListView1->RowPath(row), ListView1->CellBytes(row, TDemoListView::GameColumn)};
+    std::vector<std::string> searched;
 #ifndef _WIN32
     // No game chosen yet: the Steam installation that plays the demo's modification.
     if (Settings.GamePath.empty()) {
         const std::string game = selected.Game.empty() ? ReadDemoGameDir(selected.FullPath) : selected.Game;
         Settings.GamePath = FindSteamHalfLife(Options.Environment.Home, game);
+        for (const auto& folder : SteamLibraryFolders(Options.Environment.Home))
+            searched.push_back(folder.string());
+        if (searched.empty())
+            searched.push_back((Options.Environment.Home / ".steam" / "steam").string());
     }
 #endif
     const TLaunchPlan plan = PlanLaunch(Settings, selected, modeCommand);
     if (!plan.Error.empty()) {
-        ShowMessage(ToQString(plan.Error));
+        const std::string help = plan.Error == ErrorGameMissing ? "\n" + GameMissingHelp(Settings.GamePath, searched) : "";
+        ShowMessage(ToQString(plan.Error + help));
         return;
     }
     // Told to stop, not awaited: its last hand-over runs while we wait for the game.
@@ -81,7 +88,7 @@ void TMainForm::PlayDemo(const std::string& modeCommand)
         Search->Terminate();
     const std::string copyError = CopyDemoIntoGame(plan);
     if (!copyError.empty()) {
-        ShowMessage(ToQString(copyError));
+        ShowMessage(ToQString(copyError + "\n" + CopyFailureHelp(plan)));
         return;
     }
 

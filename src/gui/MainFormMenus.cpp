@@ -13,6 +13,9 @@ namespace orvalin {
 void TMainForm::BuildMenus()
 {
     QMenu* file = menuBar()->addMenu(tr("&File"));
+    OpenFolder1 = file->addAction(tr("&Open Folder..."), this, &TMainForm::OpenFolder1Click);
+    OpenFolder1->setShortcut(QKeySequence::Open);
+    QAction* beforeExit = file->addSeparator();
     Exit1 = file->addAction(tr("E&xit"), this, &TMainForm::Exit1Click);
     Exit1->setShortcut(QKeySequence::Quit);
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
@@ -23,6 +26,7 @@ void TMainForm::BuildMenus()
     JoinvantorQuakeNet1 = help->addAction(tr("Join #vantor Channel @ Quakenet"), this,
                                           &TMainForm::JoinvantorQuakeNet1Click);
     BuildDemoViewMenu();
+    file->insertAction(beforeExit, ScanforDemos1);
 }
 
 void TMainForm::BuildDemoViewMenu()
@@ -100,7 +104,7 @@ void TMainForm::BuildDemoViewMenu()
         item->setShortcutContext(Qt::WidgetShortcut);
         ListView1->addAction(item);
     }
-    ScanforDemos1 = new QAction(tr("Scan for Demos"), this);
+    ScanforDemos1 = new QAction(tr("&Refresh"), this);
     ScanforDemos1->setShortcut(QKeySequence::Refresh);
     connect(ScanforDemos1, &QAction::triggered, this, &TMainForm::ScanforDemos1Click);
     addAction(ScanforDemos1);

@@ -24,6 +24,10 @@ void TMainForm::ShellTreeView1FolderSelected(const QString& path)
     ReapScans();
     ListView1->setRowCount(0);
     ListedStamps.clear();
+    // A demo of another folder is not listed again: its details go now.
+    if (const THLDemoFile* file = Presenter.DemoFile();
+        file && QFileInfo(PathToQString(file->FileName)).absolutePath() != QFileInfo(path).absoluteFilePath())
+        ForgetUnlistedDemo();
     Folder = path;
     WatchListedFolder();
 
@@ -55,6 +59,7 @@ void TMainForm::ScanDone()
 {
     ListView1->SortByColumn(SortColumn);
     WatchListedFiles();
+    ForgetUnlistedDemo();
     if (!PendingSelection.isEmpty()) {
         const int row = ListView1->FindRowByPath(PathFromQString(PendingSelection));
         PendingSelection.clear();
@@ -77,6 +82,16 @@ void TMainForm::ListView1ColumnClick(int column)
 {
     SortColumn = column;
     ListView1->SortByColumn(SortColumn);
+}
+
+void TMainForm::ForgetUnlistedDemo()
+{
+    const THLDemoFile* file = Presenter.DemoFile();
+    if (!file || ListView1->FindRowByPath(file->FileName) >= 0)
+        return;
+    Presenter.Forget();
+    ReadingPath.clear();
+    ReadingStamp.reset();
 }
 
 void TMainForm::StopDemoReading()

@@ -97,15 +97,17 @@ void TMainForm::FormCreate()
 
     QString start;
     if (!Options.Arguments.isEmpty()) {
-        // A folder opens itself; a file opens its folder (the file itself is
-        // not selected); a missing one sets nothing.
+        // A folder opens itself; a file opens its folder and is selected
+        // (and so read) once listed; a missing one sets nothing.
         const QFileInfo given(Options.Arguments.first());
-        if (given.isDir())
+        if (given.isDir()) {
             start = QDir::cleanPath(given.absoluteFilePath());
-        else if (given.isFile())
+        } else if (given.isFile()) {
             start = given.absolutePath();
-        else
+            PendingSelection = given.absoluteFilePath();
+        } else {
             return;
+        }
     } else if (!Settings.LastDirectory.empty()) {
         start = PathToQString(Settings.LastDirectory);
     } else {

@@ -129,6 +129,7 @@ void TMainForm::RemoveDemoRow(int row)
     ReleaseDemoFile(path);
     ListView1->removeRow(row);
     ListedStamps.erase(path);
+    ForgetUnlistedDemo();
 }
 
 void TMainForm::ReleaseDemoFile(const std::string& path)

@@ -1,7 +1,10 @@
 #include "gui/MatchPage.h"
 
 #include "app/FormatDemoTime.h"
+#include "app/AsciiText.h"
 #include "app/MatchText.h"
+#include "app/Scoreboard.h"
+#include "gui/GameTextColours.h"
 #include "gui/QtText.h"
 
 #include <QHeaderView>
@@ -9,9 +12,14 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace orvalin {
 namespace {
@@ -66,7 +74,7 @@ QTableWidgetItem* OptionalNumberItem(const std::optional<int>& value) {
 
 TMatchPage::TMatchPage(QWidget* parent) : QWidget(parent) {
     lTeams = new QLabel(this);
-    lTeams->setTextFormat(Qt::PlainText);
+    lTeams->setTextFormat(Qt::RichText);
     lTeams->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont bigger = lTeams->font();
     bigger.setBold(true);
@@ -76,8 +84,12 @@ TMatchPage::TMatchPage(QWidget* parent) : QWidget(parent) {
     lwScoreboard = Table({tr("Name"), tr("SteamID"), tr("Team"), tr("Frags"), tr("Deaths"),
                           tr("Kills"), tr("Killed"), tr("Headshots")},
                          split);
-    lwScoreboard->setSortingEnabled(true);
-    lwScoreboard->sortByColumn(3, Qt::DescendingOrder);
+    // Sorted within each team's block, most frags first until a header is clicked.
+    lwScoreboard->horizontalHeader()->setSortIndicatorShown(true);
+    lwScoreboard->horizontalHeader()->setSectionsClickable(true);
+    lwScoreboard->horizontalHeader()->setSortIndicator(3, SortOrder);
+    connect(lwScoreboard->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TMatchPage::ScoreboardHeaderClicked);
     lwScoreboard->horizontalHeaderItem(3)->setToolTip(tr("Frags as the game last announced them"));
     lwScoreboard->horizontalHeaderItem(4)->setToolTip(tr("Deaths as the game last announced them"));
     lwScoreboard->horizontalHeaderItem(5)->setToolTip(
@@ -133,29 +145,108 @@ void TMatchPage::ShowMatch() {
 void TMatchPage::ShowTeams() {
     QStringList teams;
     if (Match)
-        for (const TTeamScore& team : Match->Teams)
-            teams.append(ToQString(team.Team) + QStringLiteral(" ") + QString::number(team.Score));
-    lTeams->setText(teams.isEmpty() ? tr("No team scores") : teams.join(QStringLiteral("   ")));
+        for (const TScoreboardBlock& block : ScoreboardBlocks(*Match)) {
+            if (!block.Score)
+                continue;
+            const QString text = (ToQString(block.Title) + QStringLiteral(" ") + QString::number(*block.Score)).toHtmlEscaped();
+            const QColor colour = GameTextColour(block.Colour);
+            teams.append(colour.isValid() ? QStringLiteral("<span style=\"color:%1\">%2</span>").arg(colour.name(), text)
+                                          : text);
+        }
+    lTeams->setText(teams.isEmpty() ? tr("No team scores") : teams.join(QStringLiteral("&nbsp;&nbsp;&nbsp;")));
 }
 
+namespace {
+
+// The players of a block in the order of a column the user clicked.
+void SortBlock(std::vector<size_t>& players, const TMatch& match, int column, Qt::SortOrder order) {
+    const auto key = [&](size_t i, int c) -> std::pair<int64_t, std::string> {
+        const TMatchPlayer& p = match.Players[i];
+        switch (c) {
+        case 0: return {0, AsciiLower(MatchPlayerName(p.Index, p.Name))};
+        case 1: return {0, p.SteamId};
+        case 2: return {0, AsciiLower(p.Team)};
+        // A count not announced yet sorts below every number.
+        case 3: return {p.Frags ? *p.Frags : INT32_MIN, {}};
+        case 4: return {p.Deaths ? *p.Deaths : INT32_MIN, {}};
+        case 5: return {p.Kills, {}};
+        case 6: return {p.Killed, {}};
+        default: return {p.Headshots, {}};
+        }
+    };
+    std::stable_sort(players.begin(), players.end(), [&](size_t a, size_t b) {
+        return order == Qt::AscendingOrder ? key(a, column) < key(b, column) : key(b, column) < key(a, column);
+    });
+}
+
+} // namespace
+
 void TMatchPage::ShowScoreboard() {
-    // Filled unsorted, then sorted once by the column the user chose.
-    lwScoreboard->setSortingEnabled(false);
-    const int count = Match ? static_cast<int>(Match->Players.size()) : 0;
+    lwScoreboard->clearSpans();
+    const std::vector<TScoreboardBlock> blocks = Match ? ScoreboardBlocks(*Match) : std::vector<TScoreboardBlock>{};
+    int count = 0;
+    for (const TScoreboardBlock& block : blocks)
+        count += 1 + static_cast<int>(block.Players.size());
     lwScoreboard->setRowCount(count);
-    for (int row = 0; row < count; ++row) {
-        const TMatchPlayer& p = Match->Players[static_cast<size_t>(row)];
-        lwScoreboard->setItem(row, 0, TextItem(ToQString(MatchPlayerName(p.Index, p.Name))));
-        lwScoreboard->setItem(row, 1, TextItem(ToQString(p.SteamId)));
-        lwScoreboard->setItem(row, 2, TextItem(ToQString(MatchTeamText(p))));
-        lwScoreboard->setItem(row, 3, OptionalNumberItem(p.Frags));
-        lwScoreboard->setItem(row, 4, OptionalNumberItem(p.Deaths));
-        lwScoreboard->setItem(row, 5, NumberItem(p.Kills));
-        lwScoreboard->setItem(row, 6, NumberItem(p.Killed));
-        lwScoreboard->setItem(row, 7, NumberItem(p.Headshots));
+    int row = 0;
+    for (TScoreboardBlock block : blocks) {
+        // A title row per team: its name and score, in its colour.
+        const QColor colour = GameTextColour(block.Colour);
+        QString title = ToQString(block.Title);
+        if (block.Score)
+            title += QStringLiteral("  ") + QString::number(*block.Score);
+        auto* heading = TextItem(title);
+        QFont bold = lwScoreboard->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        heading->setFlags(Qt::ItemIsEnabled);
+        if (colour.isValid())
+            heading->setForeground(colour);
+        lwScoreboard->setItem(row, 0, heading);
+        for (int column = 1; column < lwScoreboard->columnCount(); ++column)
+            lwScoreboard->setItem(row, column, nullptr);
+        lwScoreboard->setSpan(row, 0, 1, lwScoreboard->columnCount());
+        ++row;
+        if (SortColumn >= 0)
+            SortBlock(block.Players, *Match, SortColumn, SortOrder);
+        for (size_t index : block.Players) {
+            const TMatchPlayer& p = Match->Players[index];
+            QTableWidgetItem* items[] = {
+                TextItem(ToQString(MatchPlayerName(p.Index, p.Name))), TextItem(ToQString(p.SteamId)),
+                TextItem(ToQString(TeamTitle(p.Team))), OptionalNumberItem(p.Frags), OptionalNumberItem(p.Deaths),
+                NumberItem(p.Kills), NumberItem(p.Killed), NumberItem(p.Headshots)};
+            for (int column = 0; column < 8; ++column) {
+                QTableWidgetItem* item = items[column];
+                if (colour.isValid())
+                    item->setForeground(colour);
+                lwScoreboard->setItem(row, column, item);
+            }
+            ++row;
+        }
     }
-    lwScoreboard->setSortingEnabled(true);
     FitColumns(lwScoreboard);
+    // A team's title spans the row but lies in the first column: it fits there.
+    QStyleOptionViewItem option;
+    option.initFrom(lwScoreboard->viewport());
+    int titles = 0;
+    for (int r = 0; r < lwScoreboard->rowCount(); ++r)
+        if (lwScoreboard->columnSpan(r, 0) > 1)
+            titles = std::max(titles,
+                              lwScoreboard->itemDelegate()->sizeHint(option, lwScoreboard->model()->index(r, 0)).width());
+    if (titles > lwScoreboard->columnWidth(0))
+        lwScoreboard->setColumnWidth(0, titles);
+}
+
+void TMatchPage::ScoreboardHeaderClicked(int column) {
+    // Frags first from the most; another column from its start; a second
+    // click turns the order round.
+    if (column == (SortColumn < 0 ? 3 : SortColumn))
+        SortOrder = SortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    else
+        SortOrder = column >= 3 ? Qt::DescendingOrder : Qt::AscendingOrder;
+    SortColumn = column;
+    lwScoreboard->horizontalHeader()->setSortIndicator(SortColumn, SortOrder);
+    ShowScoreboard();
 }
 
 void TMatchPage::ShowRounds() {
@@ -171,7 +262,10 @@ void TMatchPage::ShowRounds() {
         lwRounds->setItem(row, 0, NumberItem(round.Number));
         lwRounds->setItem(row, 1, TextItem(ToQString(RoundStartText(round))));
         lwRounds->setItem(row, 2, TextItem(ToQString(RoundEndTimeText(round))));
-        lwRounds->setItem(row, 3, TextItem(ToQString(RoundWinnerText(round))));
+        QTableWidgetItem* winner = TextItem(ToQString(RoundWinnerText(round)));
+        if (const QColor colour = GameTextColour(TeamSideColour(round.Winner)); colour.isValid())
+            winner->setForeground(colour);
+        lwRounds->setItem(row, 3, winner);
         lwRounds->setItem(row, 4, TextItem(ToQString(RoundHowText(round))));
         lwRounds->setItem(row, 5, NumberItem(static_cast<int>(round.KillCount)));
     }

@@ -1,5 +1,6 @@
 #pragma once
-// The "Match" tab: the team scores, the scoreboard (sortable by each column),
+// The "Match" tab: the team scores, the scoreboard as the game shows it (a
+// block per team in its colour, sortable within the blocks by each column),
 // the rounds of a Counter-Strike match and the kills of the selected round
 // (every kill when no round is selected, or for a game without rounds).
 // Shows a TMatch; changes that come fast while a demo is read are shown
@@ -40,6 +41,7 @@ private:
     void ShowRounds();
     void ShowKills();
     void PlaceRounds();
+    void ScoreboardHeaderClicked(int column);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -50,6 +52,8 @@ private:
     int RoundsWidth = 0;        // what the rounds' columns need
     bool RoundsWidthChosen = false;
     QTimer* Refresh = nullptr;
+    int SortColumn = -1; // none clicked: the game's order, most frags first
+    Qt::SortOrder SortOrder = Qt::DescendingOrder;
 };
 
 } // namespace orvalin

@@ -294,6 +294,21 @@ TEST_F(DetailsPresenterTest, ANewReadingShowsNothingOfThePreviousDemo) {
                                 [view](const TViewChangeNote& note) { return note.View == view; }));
 }
 
+// A recording that reconnects to other maps shows every map, in the order
+// played, on General and on Server; a reconnection to the same map adds none.
+TEST_F(DetailsPresenterTest, ARecordingThatChangesMapShowsEveryMapInOrder) {
+    SelectRow();
+    ReadStart();
+    Header("cstrike", "de_dust2");
+    for (const char* map : {"maps/de_dust2.bsp", "maps/cs_assault.bsp", "maps/cs_assault.bsp", "maps/de_dust2.bsp"}) {
+        auto& info = Make<THLDemoServerMessage_11>(11, "serverinfo");
+        info.MapFileName = map;
+        Presenter.DemoServerInfo(info, Stop);
+    }
+    EXPECT_EQ(Model.General.Map, "de_dust2, cs_assault, de_dust2");
+    EXPECT_EQ(Model.Server.Map, "maps/de_dust2.bsp, maps/cs_assault.bsp, maps/de_dust2.bsp");
+}
+
 TEST_F(DetailsPresenterTest, ReadErrorGoesToErrorsAndTheRow) {
     SelectRow();
     ReadStart();
@@ -357,8 +372,8 @@ protected:
 
 TEST_F(GameMessageTest, KillLinesNamePlayersBySlot) {
     Send(Kill(3, 5, "ak47"), 3725.5f);
-    Send(Kill(0, 5, "worldspawn"));
-    Send(Kill(7, 5, "awp")); // slot 6 holds nobody: its number
+    Send(Kill(0, 5, "worldspawn"), 3726.0f);
+    Send(Kill(7, 5, "awp"), 3726.0f); // slot 6 holds nobody: its number
     ASSERT_EQ(Model.Messages.size(), 3u);
     EXPECT_EQ(Model.Messages[0].Type, "DeathMsg");
     EXPECT_EQ(Model.Messages[0].Message, "A killed B with ak47");

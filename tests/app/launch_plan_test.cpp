@@ -3,6 +3,7 @@
 // started (waited for, or left running) with a fake game that records what it
 // received.
 #include "FakeGame.h"
+#include "app/LaunchHelp.h"
 #include "app/LaunchPlan.h"
 
 #include "demobuilder/DemoBuilder.h"
@@ -334,3 +335,20 @@ TEST_F(LaunchFiles, AGameThatCannotStartIsReported) {
     }
     EXPECT_EQ(std::string(ErrorStartFailed), "[Error:1] Problem while starting Game.");
 }
+
+namespace orvalin {
+namespace {
+
+// What follows the first line of a launch that cannot find its game: what
+// was looked for, then where the game is chosen.
+TEST(LaunchHelp, SaysWhatWasLookedForAndWhereTheGameIsSet) {
+    const std::string where = "Choose the game (hl.exe, hl.sh or hl_linux) under Tools, Options...";
+    EXPECT_EQ(GameMissingHelp("/games/hl.sh", {}), "There is no game at \"/games/hl.sh\".\n" + where);
+    EXPECT_EQ(GameMissingHelp("", {}), "No game is set.\n" + where);
+    EXPECT_EQ(GameMissingHelp("", {"/home/a/.steam/steam", "/mnt/library"}),
+              "No game is set. No Half-Life was found in the Steam libraries:\n  /home/a/.steam/steam\n"
+              "  /mnt/library\n" + where);
+}
+
+} // namespace
+} // namespace orvalin

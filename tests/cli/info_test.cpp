@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
     Shared, InfoOnRecordings,
     ::testing::Values(
         TRealCase{"cstrike-hltv-cs_assault.dem", "cs_assault", "cstrike", "Yes", 16, ""},
-        TRealCase{"cstrike-de_dust2-name-change.dem", "de_dust2", "cstrike", "No", 16, ""},
+        // It changes map: both, in the order played.
+        TRealCase{"cstrike-de_dust2-name-change.dem", "de_dust2, cs_assault", "cstrike", "No", 16, ""},
         TRealCase{"cstrike-crossfire-weapon.dem", "crossfire", "cstrike", "No", 16, ""},
         TRealCase{"valve-c1a0-basic.dem", "c1a0", "valve", "No", 3, ""},
         TRealCase{"valve-proto40-c2a1.dem", "c2a1", "valve", "No", 3, ""},

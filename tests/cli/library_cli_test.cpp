@@ -52,7 +52,7 @@ TEST_F(LibraryCliTest, IndexesFoldersAndFindsAPlayerByNameAndSteamId) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]["path"], FolderA + "/match.dem");
     EXPECT_EQ(rows[0]["folder"], FolderA);
-    EXPECT_EQ(rows[0]["map"], "de_dust2");
+    EXPECT_EQ(rows[0]["map"], "de_dust2, cs_assault"); // it changes map
     EXPECT_EQ(rows[0]["game"], "cstrike");
     EXPECT_EQ(rows[0]["endedEarly"], false);
 

@@ -148,12 +148,15 @@ private slots:
         QCOMPARE(setup.Questions.size(), 2);
         QVERIFY(!QFile::exists(setup.Demos.FilePath("a.dem")));
         QVERIFY(QFile::exists(DataHome.filePath("Trash/files/a.dem")));
-        QVERIFY(form.Presenter.DemoFile()->Thread->Finished());
+        // Its details went with its row.
+        const THLDemoFile* file = form.Presenter.DemoFile();
+        QVERIFY(!file || file->FileName != setup.Demos.FilePath("a.dem").toStdString());
+        QVERIFY(form.View.General.Name != "a.dem");
         QCOMPARE(ColumnTexts(form, 0), QStringList{"b.dem"});
         QVERIFY(form.ShownMessages.isEmpty());
     }
 
-    void f2RenamesTheDemoInPlaceAndRefusesTakenOrForeignNames()
+    void f2RenamesTheDemoInPlaceAddsDemAndRefusesTakenOrForeignNames()
     {
         TFilesSetup setup;
         setup.Demos.WriteDemo("a.dem", SmallDemo("cstrike"));
@@ -170,19 +173,23 @@ private slots:
             QVERIFY(editor);
             QCOMPARE(editor->text(), ColumnTexts(form, 0).value(form.ListView1->SelectedRow()));
             editor->setText(name);
-            QTest::keyClick(editor, Qt::Key_Return);
+            // The key goes down in the editor, which closes; it comes up over
+            // the list, and plays nothing (no game is set: Play would complain).
+            QTest::keyPress(editor, Qt::Key_Return);
             // The typed name is handled after the editor has closed.
             QTRY_VERIFY(editor.isNull());
+            QTest::keyRelease(form.ListView1, Qt::Key_Return);
             QCoreApplication::processEvents();
         };
         rename("b.dem");
         QCOMPARE(form.ShownMessages, QStringList{"A file named \"b.dem\" already exists."});
-        rename("a.txt");
-        QCOMPARE(form.ShownMessages.value(1), QString("The name \"a.txt\" does not end in \".dem\"."));
+        rename(".dem");
+        QCOMPARE(form.ShownMessages.value(1), QString("\".dem\" cannot be the name of a demo."));
         QCOMPARE(ColumnTexts(form, 0), (QStringList{"a.dem", "b.dem"}));
         QVERIFY(QFile::exists(setup.Demos.FilePath("a.dem")));
 
-        rename("z-final.dem");
+        // Typed without ".dem", the name gets it.
+        rename("z-final");
         QTRY_COMPARE(ColumnTexts(form, 0), (QStringList{"b.dem", "z-final.dem"}));
         QCOMPARE(form.ShownMessages.size(), 2);
         QVERIFY(!QFile::exists(setup.Demos.FilePath("a.dem")));

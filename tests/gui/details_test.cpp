@@ -16,6 +16,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -27,6 +28,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 using namespace orvalin;
 using namespace orvalin::guitest;
@@ -202,6 +205,50 @@ private slots:
         QCOMPARE(form.Presenter.DemoFile()->Thread.get(), reader);
     }
 
+    // The real recording's "LOADING" segment runs on the server's clock (24 s),
+    // its "Playback" from 0 s: a line says so between them. A header sorts,
+    // the line left out; a third click returns to the recording's order.
+    void theMessagesMarkANewClockAndSortByAClickedHeader()
+    {
+        TDemoFolder real;
+        QVERIFY(QFile::copy(QStringLiteral(ORVALIN_SHARED_DEMOS "/cstrike-de_dust2-name-change.dem"),
+                            real.FilePath("name-change.dem")));
+        TTempHome home;
+        TMainForm form(home.Options());
+        QVERIFY(form.ShellTreeView1->SetStartFolder(real.Path()));
+        QVERIFY(WaitForScan(form));
+        QVERIFY(SelectRowNamed(form, "name-change.dem") >= 0);
+        QVERIFY(WaitForReading(form));
+        QTableView* list = form.PageControl1->lwGmsgList;
+        const QAbstractItemModel& model = *list->model();
+        const auto column = [&](int c) {
+            QStringList texts;
+            for (int row = 0; row < model.rowCount(); ++row)
+                texts.append(model.index(row, c).data().toString());
+            return texts;
+        };
+        const QStringList inOrder = column(2);
+        const int line = column(1).indexOf(QStringLiteral(
+            "The recording's clock starts again here (a new segment, map or connection)"));
+        QVERIFY(line > 0);
+        QCOMPARE(inOrder[line], QString());
+        QVERIFY2(inOrder[line - 1] > inOrder[line + 1], qPrintable(inOrder[line - 1] + " " + inOrder[line + 1]));
+
+        QHeaderView* header = list->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+        QStringList sorted = column(2);
+        QCOMPARE(sorted.size(), inOrder.size() - 1);
+        QVERIFY(!sorted.contains(QString()));
+        QStringList expected = sorted;
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(sorted, expected);
+        for (int click = 0; click < 2; ++click)
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+        QCOMPARE(column(2), inOrder);
+    }
+
     void chatAndKillsReachTheViewInTheirColours()
     {
         TTempHome home;
@@ -340,7 +387,7 @@ private slots:
         QCOMPARE(form.ListView1->item(longRow, TDemoListView::ServerColumn)->text(), QString());
     }
 
-    void aNewFolderDuringAReadingStopsItCleanly()
+    void aNewFolderDuringAReadingStopsItAndEmptiesTheTabs()
     {
         TDemoFolder other;
         other.WriteBytes("other.dem", 2048);
@@ -352,14 +399,22 @@ private slots:
         QTRY_VERIFY(form.StatusPanels[1]->text().endsWith('%'));
 
         QVERIFY(form.ShellTreeView1->SetStartFolder(other.Path()));
-        const THLDemoFile* file = form.Presenter.DemoFile();
-        QVERIFY(file->Thread->Finished());
-        QVERIFY(!file->Stream);
+        // The demo is no longer listed: its reading stopped, its file let go,
+        // and the tabs show nothing of it.
+        QVERIFY(!form.Presenter.DemoFile());
+        QCOMPARE(form.PageControl1->General[TDetailsPages::gName]->text(), QString());
+        QCOMPARE(form.StatusPanels[1]->text(), QString());
         QVERIFY(WaitForScan(form));
         QCOMPARE(ColumnTexts(form, 0), QStringList{"other.dem"});
         QCOMPARE(ColumnTexts(form, TDemoListView::GameColumn), QStringList{QString()});
-        // The views keep the demo read last until another row is selected.
-        QCOMPARE(form.PageControl1->General[TDetailsPages::gName]->text(), QString("zz-long.dem"));
+        QCOMPARE(form.PageControl1->General[TDetailsPages::gName]->text(), QString());
+
+        // Back in its folder and selected again, it is read anew.
+        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(WaitForScan(form));
+        SelectRowNamed(form, "valve-crossfire.dem");
+        QVERIFY(WaitForReading(form));
+        QCOMPARE(form.PageControl1->General[TDetailsPages::gName]->text(), QString("valve-crossfire.dem"));
     }
 
     void aFailingDemoAfterAGoodOneShowsNoneOfItsValues()

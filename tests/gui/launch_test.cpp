@@ -418,6 +418,12 @@ private slots:
         QCOMPARE(form.ShownMessages.size(), 1);
         QVERIFY2(form.ShownMessages[0].startsWith("[Error:3] ") && form.ShownMessages[0].size() > 10,
                  qPrintable(form.ShownMessages[0]));
+        // Then where the copy was to go, the missing folder, and where the game is set.
+        const QStringList copyLines = form.ShownMessages[0].split('\n');
+        QCOMPARE(copyLines.size(), 4);
+        QVERIFY2(copyLines[1].contains(setup.GameFolder + "/czero/ov.dem"), qPrintable(copyLines[1]));
+        QVERIFY2(copyLines[2].contains("\"czero\""), qPrintable(copyLines[2]));
+        QVERIFY2(copyLines[3].contains("Tools, Options..."), qPrintable(copyLines[3]));
         QVERIFY(!QDir(setup.GameFolder + "/czero").exists());
         QVERIFY(!setup.Game->Recorded());
 
@@ -425,8 +431,11 @@ private slots:
         QVERIFY(setup.Select(QStringLiteral("again.dem")));
         form.Settings.GamePath = (setup.GameFolder + QStringLiteral("/missing.exe")).toStdString();
         form.Play1Click();
-        QCOMPARE(form.ShownMessages,
-                 QStringList{"[ERROR:4] Play aborted. Could not locate hl.exe/cstrike.exe"});
+        QCOMPARE(form.ShownMessages.size(), 1);
+        QCOMPARE(form.ShownMessages[0].split('\n'),
+                 (QStringList{"[ERROR:4] Play aborted. Could not locate hl.exe/cstrike.exe",
+                              "There is no game at \"" + setup.GameFolder + "/missing.exe\".",
+                              "Choose the game (hl.exe, hl.sh or hl_linux) under Tools, Options..."}));
 
         // A game that cannot be started: the message, and the window shown again.
         form.ShownMessages.clear();

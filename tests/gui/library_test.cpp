@@ -73,7 +73,7 @@ private slots:
         // A result reads as a row of a folder does.
         QVERIFY(SelectRowNamed(form, "second.dem") >= 0);
         QVERIFY(WaitForReading(form));
-        QCOMPARE(QString::fromStdString(form.View.General.Map), QString("de_dust2"));
+        QCOMPARE(QString::fromStdString(form.View.General.Map), QString("de_dust2, cs_assault")); // it changes map
 
         QTest::keyClick(field, Qt::Key_Escape);
         QVERIFY(!form.LibraryPanel->ShowingResults());
@@ -81,6 +81,17 @@ private slots:
         QVERIFY(WaitForScan(form));
         QCOMPARE(form.ListView1->columnCount(), int(TDemoListView::ColumnCount));
         QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn), (QStringList{"first.dem", "valve.dem"}));
+        // The result read last is not in the folder: its details are gone.
+        QCOMPARE(QString::fromStdString(form.View.General.Name), QString());
+        QVERIFY(!form.Presenter.DemoFile());
+
+        // A search whose results lack the demo shown empties its details too.
+        QVERIFY(SelectRowNamed(form, "valve.dem") >= 0);
+        QVERIFY(WaitForReading(form));
+        QTest::keyClicks(field, "player:KARAUL0V");
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(form.LibraryPanel->ShowingResults());
+        QCOMPARE(QString::fromStdString(form.View.General.Name), QString());
     }
 
     void knownDemosShowTheirCellsWithoutBeingRead()
@@ -169,7 +180,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!panel.Indexing(), 30000);
         panel.SearchLibrary("player:karaul0v");
         QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn), QStringList{"final.dem"});
-        panel.SearchLibrary("map:cs_assault");
+        panel.SearchLibrary("server:\"1.6 server\"");
         QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn), QStringList{"hltv.dem"});
         QTRY_VERIFY(panel.Watch->WatchedFolders().contains(library.FilePath("later")));
         QVERIFY(!panel.Rescanning());

@@ -58,12 +58,20 @@ private slots:
         QCOMPARE(form.ListView1->Picture(row), 1);
         QCOMPARE(ToQString(form.ListView1->CellBytes(row, TDemoListView::ServerColumn)), errors);
         QVERIFY(form.StatusPanels[1]->text().endsWith("% (ended early)"));
+        // The whole short text shows; the long one is its tooltip.
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QLabel* progress = form.StatusPanels[1];
+        QVERIFY2(progress->fontMetrics().horizontalAdvance(progress->text()) <= progress->contentsRect().width(),
+                 qPrintable(QString::number(progress->contentsRect().width())));
+        QCOMPARE(progress->toolTip(), errors);
 
         // A good demo shows none of it.
         SelectRowNamed(form, "good.dem");
         QVERIFY(WaitForReading(form));
         QCOMPARE(form.PageControl1->mErrors->toPlainText(), QString());
         QVERIFY(!form.StatusPanels[1]->text().contains("ended early"));
+        QCOMPARE(form.StatusPanels[1]->toolTip(), QString());
         QCOMPARE(form.ListView1->Picture(SelectRowNamed(form, "good.dem")), 0);
     }
 

@@ -7,6 +7,8 @@
 #include "app/Settings.h"
 #include "gui/DemoListView.h"
 #include "gui/DetailsPages.h"
+#include "gui/LibraryForm.h"
+#include "gui/LibraryPanel.h"
 #include "gui/QtText.h"
 #include "gui/ValueField.h"
 #include "gui/ShellTreeView.h"
@@ -19,9 +21,11 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
@@ -81,12 +85,12 @@ private slots:
         QCOMPARE(next.ListView1->columnWidth(TDemoListView::HltvColumn), 40);
     }
 
-    void anArgumentNamingADemoOpensItsFolderWithoutSelectingItAndAFolderOpensItself()
+    void anArgumentNamingADemoOpensItsFolderAndReadsItAndAFolderOpensItself()
     {
         TTempHome home;
         TDemoFolder last, folder;
         folder.WriteBytes("a.dem", 10);
-        folder.WriteBytes("b.dem", 10);
+        folder.WriteDemo("b.dem", SmallDemo("valve"));
         {
             TMainForm form(home.Options());
             QVERIFY(form.ShellTreeView1->SetStartFolder(last.Path()));
@@ -96,8 +100,9 @@ private slots:
         QCOMPARE(form.ShellTreeView1->SelectedFolder(), folder.Path());
         QVERIFY(WaitForScan(form));
         QCOMPARE(ColumnTexts(form, 0), (QStringList{"a.dem", "b.dem"}));
-        QCOMPARE(form.ListView1->SelectedRow(), -1);
-        QVERIFY(!form.Presenter.DemoFile());
+        QCOMPARE(form.ListView1->SelectedRow(), 1);
+        QVERIFY(WaitForReading(form));
+        QCOMPARE(form.PageControl1->General[TDetailsPages::gMap]->text(), QString("crossfire"));
 
         // A folder given opens that folder, also written relative to the working folder.
         TMainForm byFolder(home.Options({folder.Path()}));
@@ -109,6 +114,24 @@ private slots:
         TMainForm relative(home.Options({QStringLiteral(".")}));
         QVERIFY(QDir::setCurrent(working));
         QCOMPARE(relative.ShellTreeView1->SelectedFolder(), folder.Path());
+    }
+
+    // Answered on the terminal, with no display and no window.
+    void helpAndVersionPrintWithoutADisplay()
+    {
+        for (const QString& argument : {QStringLiteral("--help"), QStringLiteral("--version")}) {
+            QProcess window;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                environment.remove(QLatin1String(name));
+            window.setProcessEnvironment(environment);
+            window.start(QStringLiteral(ORVALIN_WINDOW), {argument});
+            QVERIFY(window.waitForFinished(20000));
+            QCOMPARE(window.exitCode(), 0);
+            const QString out = QString::fromUtf8(window.readAllStandardOutput());
+            QVERIFY2(out.startsWith(argument == "--help" ? "Usage: orvalin" : "orvalin 0."), qPrintable(out));
+            QCOMPARE(window.readAllStandardError(), QByteArray());
+        }
     }
 
     void anArgumentNamingNoFileOpensNothing()
@@ -212,7 +235,10 @@ private slots:
         TMainForm form(home.Options());
         const QList<QAction*> menus = form.menuBar()->actions();
         QCOMPARE(Captions(menus), (QStringList{"&File", "&Tools", "&Help"}));
-        QCOMPARE(Captions(menus[0]->menu()->actions()), QStringList{"E&xit"});
+        QCOMPARE(Captions(menus[0]->menu()->actions()),
+                 (QStringList{"&Open Folder...", "&Refresh", "-", "E&xit"}));
+        QCOMPARE(form.OpenFolder1->shortcut(), QKeySequence(QKeySequence::Open));
+        QCOMPARE(form.ScanforDemos1->shortcut(), QKeySequence(QKeySequence::Refresh));
         QCOMPARE(Captions(menus[1]->menu()->actions()), (QStringList{"&Library...", "&Options..."}));
         QCOMPARE(Captions(menus[2]->menu()->actions()),
                  (QStringList{"&About Orvalin...", "-", "Join #vantor Channel @ Quakenet"}));
@@ -258,6 +284,48 @@ private slots:
         QVERIFY(!form.PageControl1->bExportChat->isEnabled());
         QCOMPARE(form.PageControl1->cbGmsgList->currentText(), QString("All"));
         QCOMPARE(form.windowTitle(), QString("Orvalin"));
+    }
+
+    // "Open Folder..." and the library's "Add..." ask from the folder shown;
+    // Ctrl+F goes to the search field.
+    void openFolderAndAddAskFromTheShownFolderAndCtrlFGoesToTheSearch()
+    {
+        TTempHome home;
+        TDemoFolder first, second;
+        second.WriteBytes("b.dem", 10);
+        TMainFormOptions options = home.Options({first.Path()});
+        QStringList asked;
+        QString answer = second.Path();
+        options.ChooseFolder = [&](const QString&, const QString& start) {
+            asked.append(start);
+            return answer;
+        };
+        options.RunDialog = [&](QDialog& dialog) {
+            if (auto* library = qobject_cast<TLibraryForm*>(&dialog)) {
+                answer.clear(); // cancelled
+                library->bAdd->click();
+            }
+            return int(QDialog::Accepted);
+        };
+        TMainForm form(options);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(WaitForScan(form));
+        QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyRelease(&form, Qt::Key_Control);
+        QCOMPARE(asked, QStringList{first.Path()});
+        QCOMPARE(form.ShellTreeView1->SelectedFolder(), second.Path());
+        QVERIFY(WaitForScan(form));
+        QCOMPARE(ColumnTexts(form, 0), QStringList{"b.dem"});
+
+        form.LibraryPanel->LibraryClick();
+        QCOMPARE(asked, (QStringList{first.Path(), second.Path()}));
+
+        form.ListView1->setFocus();
+        QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(form.LibraryPanel->SearchField->hasFocus());
+        // Ctrl comes up again: the program would take it as still held.
+        QTest::keyRelease(&form, Qt::Key_Control);
     }
 
     void thePopUpEnablesPlayForAnExistingSelectedDemo()

@@ -59,11 +59,12 @@ TEST_F(LibraryTest, FindsAPlayerByNameAndSteamIdAcrossFolders) {
     EXPECT_EQ(Find("player:222ahahahaha555"), both);      // the last one
     EXPECT_EQ(Find("steamid:76561198053761909"), both);   // the userinfo's *sid
     EXPECT_EQ(Find("7656119805376"), both);               // the start of a SteamID
-    EXPECT_EQ(Find("map:cs_assault"), std::vector<std::string>{other});
+    // The recording of the renaming player changes map to cs_assault.
+    EXPECT_EQ(Find("map:cs_assault"), (std::vector<std::string>{inA, other, inB}));
     EXPECT_EQ(Find("server:\"1.6 server\""), std::vector<std::string>{other});
     EXPECT_EQ(Find("chat:\"changed name\""), both);       // the chat as the log shows it
     EXPECT_EQ(Find("karaul0v map:de_dust"), both);         // every word must match
-    EXPECT_TRUE(Find("karaul0v map:cs_assault").empty());
+    EXPECT_TRUE(Find("karaul0v map:c1a0").empty());
     EXPECT_TRUE(Find("map:karaul0v").empty());            // narrowed to maps
     EXPECT_TRUE(Find("nobodyplayedhere").empty());
 
