@@ -101,6 +101,8 @@ private:
     void AppendConsole(std::string line);
     void AppendError(std::string line);
     void ShowEarlyEnd();
+    void AppendMessageRow(TMessageRow row, const std::string& msgName);
+    void ShowWaitingStatusText();
     void SetRowCell(TDemoListRow::Cell cell, const std::string& text);
 
     TReadMode Mode;
@@ -113,6 +115,9 @@ private:
     std::string HeaderGameDir;
     bool EarlyEndShown = false; // the failure of this reading is on show
     std::vector<TChatLine> Chat;
+    // A status text's row waits for the values the game sends right after it:
+    // its record in Server's GameData.
+    std::optional<size_t> WaitingStatusText;
     TMatchTracker Match{Model.Match};
 };
 
