@@ -15,7 +15,10 @@ namespace orvalin {
 // One chat line; the texts keep the demo's bytes until they are written.
 struct TChatLine {
     std::string Time;   // the frame time as the log shows it, "hh:mm:ss"
-    std::string Sender; // the name of the sender's player number, as the log names players
+    // Who said it: for the game's own chat (and its rename notice) its player's
+    // name, as the log names players; "" for a line no player said (a
+    // server's or a plugin's).
+    std::string Sender;
     std::string Text;   // what was said (a format code of the game's texts written out)
     std::string Line{}; // the whole line as the Messages tab shows it, the sender named ("Alpha : gg")
 };

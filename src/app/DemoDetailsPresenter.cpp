@@ -95,6 +95,7 @@ void TDemoDetailsPresenter::OpenFile(const std::string& path) {
     // The recorded messages point into the frames of the previous read, which
     // Open releases; forget them before, not only at the next read start.
     Server.reset();
+    WaitingStatusText.reset();
     File->Open(path);
 }
 
@@ -154,6 +155,7 @@ void TDemoDetailsPresenter::EmptyViews() {
     // Emptied with their memory (clear() keeps it): a long demo's lists hold
     // hundreds of megabytes.
     EmptyWithMemory(Chat);
+    WaitingStatusText.reset();
     EmptyWithMemory(Model.Errors);
     EmptyWithMemory(Model.Console);
     EmptyWithMemory(Model.Messages);
@@ -180,6 +182,7 @@ void TDemoDetailsPresenter::EmptyViews() {
 }
 
 void TDemoDetailsPresenter::DemoReadFinish() {
+    ShowWaitingStatusText();
     ShowEarlyEnd();
     if (Match.Finish())
         Model.Notify(TDetailsView::Match);
@@ -238,6 +241,7 @@ void TDemoDetailsPresenter::ShowEarlyEnd() {
 void TDemoDetailsPresenter::DemoFrame(THLDemoMacro& Frame, bool& Stop) {
     if (!File)
         return;
+    ShowWaitingStatusText();
     // Without a directory the duration is the time of the last frame read.
     if (File->InterruptedRecording) {
         std::string duration = FormatDemoTime(Frame.Time);
@@ -409,16 +413,25 @@ void TDemoDetailsPresenter::DemoGameMessage(THLDemoServerMessage& Message, float
     // A message no decoder matched is neither recorded nor listed.
     if (typeid(*message) == typeid(THLGameMessage))
         return;
+    if (message->MsgName != "StatusValue")
+        ShowWaitingStatusText();
     Server->AddGameData(message, FrameTime);
     // Before the row's note, so that a view hearing it sees the chat line too.
     if (std::optional<TChatLine> line = MakeChatLine(*message, FrameTime, *Server))
         Chat.push_back(std::move(*line));
     if (!HasLiveRow(message->MsgName))
         return;
-    TMessageRow row = MakeMessageRow(*message, FrameTime, *Server);
-    if (GoesToConsole(message->MsgName))
+    if (message->MsgName == "StatusText") {
+        WaitingStatusText = Server->GameData.size() - 1;
+        return;
+    }
+    AppendMessageRow(MakeMessageRow(*message, FrameTime, *Server), message->MsgName, FrameTime);
+}
+
+void TDemoDetailsPresenter::AppendMessageRow(TMessageRow row, const std::string& msgName, float time) {
+    if (GoesToConsole(msgName))
         AppendConsole(row.Message);
-    if (MessageClock.StartsAgain(FrameTime)) {
+    if (MessageClock.StartsAgain(time)) {
         Model.Messages.push_back(ClockRestartRow());
         Model.Notify(TDetailsView::Messages, TViewChange::Appended, Model.Messages.size() - 1);
     }
@@ -426,11 +439,25 @@ void TDemoDetailsPresenter::DemoGameMessage(THLDemoServerMessage& Message, float
     Model.Notify(TDetailsView::Messages, TViewChange::Appended, Model.Messages.size() - 1);
 }
 
+// Once the values after a status text have come (the next other message, the
+// next frame or the reading's end), its row shows what it points at.
+void TDemoDetailsPresenter::ShowWaitingStatusText() {
+    if (!WaitingStatusText || !Server)
+        return;
+    const size_t record = *WaitingStatusText;
+    WaitingStatusText.reset();
+    if (record < Server->GameData.size() && Server->GameData[record].Message)
+        AppendMessageRow(MakeRecordedMessageRow(*Server, record), Server->GameData[record].Message->MsgName,
+                         Server->GameData[record].Time);
+}
+
 void TDemoDetailsPresenter::cbGmsgListChange(size_t entry) {
     if (entry < Model.FilterEntries.size() && entry != Model.FilterIndex) {
         Model.FilterIndex = entry;
         Model.Notify(TDetailsView::Filter);
     }
+    // The rebuilt list holds a waiting status text: its row is not appended later.
+    ShowWaitingStatusText();
     Model.Messages.clear();
     if (Server && Model.FilterIndex < Model.FilterEntries.size())
         Model.Messages = FilteredMessageRows(*Server, Model.FilterEntries[Model.FilterIndex]);

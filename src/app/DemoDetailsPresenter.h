@@ -107,6 +107,8 @@ private:
     void AppendError(std::string line);
     void ShowEarlyEnd();
     void EmptyViews();
+    void AppendMessageRow(TMessageRow row, const std::string& msgName, float time);
+    void ShowWaitingStatusText();
     void SetRowCell(TDemoListRow::Cell cell, const std::string& text);
 
     TReadMode Mode;
@@ -120,6 +122,9 @@ private:
     bool EarlyEndShown = false; // the failure of this reading is on show
     TMessageClock MessageClock; // of the live message rows
     std::vector<TChatLine> Chat;
+    // A status text's row waits for the values the game sends right after it:
+    // its record in Server's GameData.
+    std::optional<size_t> WaitingStatusText;
     TMatchTracker Match{Model.Match};
 };
 

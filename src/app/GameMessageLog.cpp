@@ -60,13 +60,26 @@ bool GoesToConsole(std::string_view msgName) {
     return kind && kind->Console;
 }
 
-TMessageRow MakeMessageRow(const THLGameMessage& message, float time, const THLServerEmulation& server) {
-    TGameMessageLine line = FormatGameMessageLine(message, server);
+namespace {
+
+TMessageRow RowOf(const THLGameMessage& message, float time, TGameMessageLine line) {
     TMessageRow row{message.Name, line.Text(), FormatDemoTime(time)};
     // Lines all in the usual colour, most of them, keep no pieces.
     if (line.Pieces.size() > 1 || (line.Pieces.size() == 1 && line.Pieces[0].Colour != TTextColour::Usual))
         row.Pieces = std::move(line.Pieces);
     return row;
+}
+
+} // namespace
+
+TMessageRow MakeMessageRow(const THLGameMessage& message, float time,
+                           const THLServerEmulation& server) {
+    return RowOf(message, time, FormatGameMessageLine(message, server));
+}
+
+TMessageRow MakeRecordedMessageRow(const THLServerEmulation& server, size_t record) {
+    const TGameDataState& state = server.GameData.at(record);
+    return RowOf(*state.Message, state.Time, FormatRecordedMessageLine(server, record));
 }
 
 std::vector<std::string> KindFilterEntries(std::string_view gameDir) {
@@ -84,13 +97,12 @@ std::vector<TMessageRow> FilteredMessageRows(const THLServerEmulation& server, s
         rows.reserve(static_cast<size_t>(std::count_if(server.GameData.begin(), server.GameData.end(),
                                                        [](const TGameDataState& record) { return record.Message != nullptr; })));
     TMessageClock clock;
-    for (const TGameDataState& record : server.GameData) {
-        if (!record.Message)
-            continue;
-        if (filter == "all" || AsciiLower(record.Message->MsgName) == filter) {
-            if (clock.StartsAgain(record.Time))
+    for (size_t record = 0; record < server.GameData.size(); ++record) {
+        const THLGameMessage* message = server.GameData[record].Message;
+        if (message && (filter == "all" || AsciiLower(message->MsgName) == filter)) {
+            if (clock.StartsAgain(server.GameData[record].Time))
                 rows.push_back(ClockRestartRow());
-            rows.push_back(MakeMessageRow(*record.Message, record.Time, server));
+            rows.push_back(MakeRecordedMessageRow(server, record));
         }
     }
     return rows;

@@ -22,6 +22,10 @@ bool GoesToConsole(std::string_view msgName);
 // (FormatGameMessageLine, with its pieces where they have colours), Time = the
 // frame time as time text.
 TMessageRow MakeMessageRow(const THLGameMessage& message, float time, const THLServerEmulation& server);
+// The row of the message recorded at this place of server.GameData, with the
+// record's time (FormatRecordedMessageLine: a status text shows the values
+// sent right after it).
+TMessageRow MakeRecordedMessageRow(const THLServerEmulation& server, size_t record);
 
 // "All" alone, or for "cstrike" / "valve" (exact case) "All" and the names of
 // that decoder table, sorted without regard to case.

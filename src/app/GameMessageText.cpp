@@ -2,6 +2,7 @@
 
 #include "app/AsciiText.h"
 #include "app/GameTextCodes.h"
+#include "app/MatchText.h"
 #include "game/CstrikeMessages.h"
 #include "game/ValveMessages.h"
 
@@ -41,17 +42,36 @@ std::string_view WithoutEndingBreaks(std::string_view text) {
     return text;
 }
 
-// A text after the format: a code we know without places is written out
-// ("#Fire_in_the_hole" in a radio line).
-std::string_view ParamText(const std::vector<std::string>& params, size_t index) {
+// A text after the format: a code of the game's texts is written out, one we
+// know as its sentence ("#Fire_in_the_hole" in a radio line), another as its
+// words; a word in capitals that is a code without its "#" too ("SECOND" in
+// the console's restart line).
+std::string ParamText(const std::vector<std::string>& params, size_t index) {
     if (index >= params.size())
         return {};
     const std::string& param = params[index];
-    if (!param.empty() && param[0] == '#')
-        if (const TGameTextCode* code = FindGameTextCode(param))
-            if (!code->Chat && code->Template.find('%') == std::string_view::npos)
-                return code->Template;
-    return param;
+    const bool capitals = !param.empty() && std::all_of(param.begin(), param.end(), [](char c) {
+        return c >= 'A' && c <= 'Z';
+    });
+    const std::string code = capitals ? "#" + param : param;
+    if (!IsGameTextCode(code))
+        return param;
+    const TGameTextCode* row = FindGameTextCode(code);
+    if (row && !row->Chat && row->Template.find('%') == std::string_view::npos)
+        return std::string(row->Template);
+    return capitals ? param : GameTextCodeWords(code);
+}
+
+// What a player said: only a code we know without places is written out, as
+// the game does; anything else stays as typed ("#1", "#gg").
+std::string SaidText(const std::vector<std::string>& params, size_t index) {
+    if (index >= params.size())
+        return {};
+    const std::string& said = params[index];
+    if (const TGameTextCode* row = FindGameTextCode(said))
+        if (!row->Chat && row->Template.find('%') == std::string_view::npos)
+            return std::string(row->Template);
+    return said;
 }
 
 // Where a printf-style place starts at format[at] ('%'): its length and the
@@ -122,39 +142,49 @@ std::string Fill(std::string_view format, const std::vector<std::string>& params
     return text;
 }
 
-// A code we do not know, or one whose places its texts do not fill: the code
-// and its texts as they came, so that nothing is lost.
-std::string AsItCame(std::string_view format, const std::vector<std::string>& params) {
-    std::string text(format);
-    for (const std::string& param : params)
-        text.append(" ").append(param);
+// A code we do not know, or one whose places its texts do not fill: its words,
+// then its texts, so that nothing is lost and no code shows.
+std::string AsWords(std::string_view format, const std::vector<std::string>& params) {
+    std::string text = GameTextCodeWords(format);
+    for (size_t i = 0; i < params.size(); ++i)
+        text.append(i == 0 ? ": " : " ").append(ParamText(params, i));
     return text;
 }
 
 std::string Written(std::string_view format, const std::vector<std::string>& params,
                     TSenderName sender) {
-    if (format.empty() || format[0] != '#')
+    if (!IsGameTextCode(format))
         return params.empty() ? std::string(format) : Fill(format, params);
     const TGameTextCode* code = FindGameTextCode(format);
-    if (!code)
-        return AsItCame(format, params);
-    if (code->Chat) {
+    if (IsChatCode(format)) {
         if (params.empty())
-            return std::string(format);
-        const std::string said(ParamText(params, 1));
+            return AsWords(format, params);
+        const std::string_view prefix = code ? code->Prefix : std::string_view();
+        // A located team line names the sender's place on the map as its third text.
+        const std::string place = code && code->Located && params.size() > 2 && !params[2].empty()
+                                      ? params[2]
+                                      : std::string();
+        const std::string said = SaidText(params, 1);
         if (sender == TSenderName::LeftOut)
-            return std::string(code->Prefix) + said;
+            return std::string(prefix) + (place.empty() ? "" : "@ " + place + " : ") + said;
         // The name in the sender's team colour, as the game shows it.
-        return "\x01" + std::string(code->Prefix) + "\x03" + params[0] + "\x01 : " + said;
+        return "\x01" + std::string(prefix) + "\x03" + params[0] + "\x01" +
+               (place.empty() ? "" : " @ " + place) + " : " + said;
     }
-    if (PlacesWanted(code->Template) > params.size())
-        return AsItCame(format, params);
+    if (!code || PlacesWanted(code->Template) > params.size())
+        return AsWords(format, params);
     return Fill(code->Template, params);
 }
 
-// The name of player number n (1-based on the wire; 0 gives "-1").
+// The name of player number n (1-based on the wire), as the Match tab names
+// players: "#<n>" for a player the demo has not named, "(world)" for 0.
 std::string PlayerName(const THLServerEmulation& server, int number) {
-    return server.GetPlayerName(number - 1);
+    if (const TPlayer* player = server.GetPlayer(number - 1)) {
+        std::string name = player->GetValue("name");
+        if (!name.empty())
+            return name;
+    }
+    return MatchPlayerName(static_cast<uint8_t>(number), {});
 }
 
 // What either game's text messages hold.
@@ -173,7 +203,16 @@ std::optional<TTexts> Texts(const THLGameMessage& message) {
 }
 
 using TLine = TGameMessageLine;
-using TFormatter = TLine (*)(const THLGameMessage&, const THLServerEmulation&, TSenderName);
+
+// What a line is formatted with besides its message.
+struct TLineContext {
+    const THLServerEmulation& Server;
+    TSenderName Sender;
+    // The message's place in Server.GameData; npos: look it up there.
+    size_t Record;
+};
+
+using TFormatter = TLine (*)(const THLGameMessage&, const TLineContext&);
 
 TLine Plain(std::string_view text) {
     TLine line;
@@ -181,26 +220,205 @@ TLine Plain(std::string_view text) {
     return line;
 }
 
+// Counter-Strike's radio lines go to this place: their text is the sender's
+// player number, the texts after it the line's code and its texts.
+constexpr int kRadioPlace = 5;
+
+bool IsNumber(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // A text message: only SayText's index is a player (TextMsg's is where the
 // text goes, HudText's its channel).
-TLine TextLine(const THLGameMessage& m, const THLServerEmulation& server, TSenderName sender) {
+TLine TextLine(const THLGameMessage& m, const TLineContext& context) {
     const std::optional<TTexts> texts = Texts(m);
     if (!texts)
         return {};
-    const TTextColour team =
-        m.MsgName == "SayText" ? TeamColour(server, texts->Index) : TTextColour::Usual;
-    return FormatGameText(texts->Text, texts->Params, team, sender);
+    const bool said = m.MsgName == "SayText";
+    const TTextColour team = said ? TeamColour(context.Server, texts->Index) : TTextColour::Usual;
+    if (m.MsgName == "TextMsg" && texts->Index == kRadioPlace && IsNumber(texts->Text) &&
+        !texts->Params.empty() && IsGameTextCode(texts->Params[0])) {
+        const std::vector<std::string> rest(texts->Params.begin() + 1, texts->Params.end());
+        return FormatGameText(texts->Params[0], rest, team, context.Sender);
+    }
+    // Today's game leaves the sender's name out of its chat lines: the player number names it.
+    if (said && IsChatCode(texts->Text) && (texts->Params.empty() || texts->Params[0].empty())) {
+        std::vector<std::string> params = texts->Params;
+        if (params.empty())
+            params.emplace_back();
+        params[0] = ChatSenderName(context.Server, texts->Index, texts->Params);
+        return FormatGameText(texts->Text, params, team, context.Sender);
+    }
+    return FormatGameText(texts->Text, texts->Params, team, context.Sender);
 }
 
 template <class T, TLine (*F)(const T&, const THLServerEmulation&)>
-TLine Typed(const THLGameMessage& m, const THLServerEmulation& server, TSenderName) {
+TLine Typed(const THLGameMessage& m, const TLineContext& context) {
     auto* typed = dynamic_cast<const T*>(&m);
-    return typed ? F(*typed, server) : TLine();
+    return typed ? F(*typed, context.Server) : TLine();
 }
 
-TLine StatusTextLine(const cstrike::gmsgStatusText& m, const THLServerEmulation&) {
-    return Plain(m.Text);
+// The status bar's values by their index (StatusValue), as they stand for a
+// status text.
+using TStatusValues = std::array<int, 256>;
+
+// Reads a number of decimal digits at text[at], moving at past them; -1 when none.
+int ReadIndex(std::string_view text, size_t& at) {
+    if (at >= text.size() || text[at] < '0' || text[at] > '9')
+        return -1;
+    int value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        value = std::min(value * 10 + (text[at] - '0'), 255);
+        ++at;
+    }
+    return value;
 }
+
+// Calls visit(index) for every value a status text reads: the number that
+// starts a line (shown only when that value is not 0) and those after a mark.
+template <class F> void ForEachStatusIndex(std::string_view text, F visit) {
+    size_t at = 0;
+    bool lineStart = true;
+    while (at < text.size()) {
+        if (lineStart) {
+            lineStart = false;
+            const int index = ReadIndex(text, at);
+            if (index >= 0)
+                visit(index);
+            continue;
+        }
+        const char c = text[at++];
+        if (c == '\n')
+            lineStart = true;
+        else if (c == '%' && at < text.size() && text[at] != '%') {
+            ++at;
+            const int index = ReadIndex(text, at);
+            if (index >= 0)
+                visit(index);
+        } else if (c == '%')
+            ++at;
+    }
+}
+
+// The values of the status text at this record: those sent right after it
+// (the game sends a text, then every value), the others as last sent before.
+TStatusValues StatusValuesFor(const THLServerEmulation& server, size_t record,
+                              std::string_view text) {
+    TStatusValues values{};
+    std::array<bool, 256> known{};
+    const auto& data = server.GameData;
+    for (size_t i = record + 1; i < data.size(); ++i) {
+        auto* value = dynamic_cast<const cstrike::gmsgStatusValue*>(data[i].Message);
+        if (!value)
+            break;
+        values[value->Index] = value->Value;
+        known[value->Index] = true;
+    }
+    std::array<bool, 256> wanted{};
+    size_t missing = 0;
+    ForEachStatusIndex(text, [&](int index) {
+        if (!known[static_cast<size_t>(index)] && !wanted[static_cast<size_t>(index)]) {
+            wanted[static_cast<size_t>(index)] = true;
+            ++missing;
+        }
+    });
+    for (size_t i = std::min(record, data.size()); missing > 0 && i-- > 0;) {
+        auto* value = dynamic_cast<const cstrike::gmsgStatusValue*>(data[i].Message);
+        if (value && wanted[value->Index] && !known[value->Index]) {
+            values[value->Index] = value->Value;
+            known[value->Index] = true;
+            --missing;
+        }
+    }
+    return values;
+}
+
+// What %c names: what the player aims at.
+std::string_view AimedAt(int value) {
+    switch (value) {
+    case 1:
+        return "Friend";
+    case 2:
+        return "Enemy";
+    case 3:
+        return "Hostage";
+    default:
+        return {};
+    }
+}
+
+// The status bar as the game draws it: a line that starts with a number shows
+// only while that value is not 0; %pN is the player whose number is value N,
+// %iN value N, %cN what value N says is aimed at, %h the word "Health", %% a
+// percent sign. The lines shown are joined with ", ".
+std::string StatusBarText(std::string_view text, const TStatusValues& values,
+                          const THLServerEmulation& server) {
+    std::string shown;
+    size_t from = 0;
+    while (from <= text.size()) {
+        const size_t end = std::min(text.find('\n', from), text.size());
+        const std::string_view row = text.substr(from, end - from);
+        from = end + 1;
+        size_t at = 0;
+        const int condition = ReadIndex(row, at);
+        if (condition >= 0 && values[static_cast<size_t>(condition)] == 0)
+            continue;
+        std::string line;
+        while (at < row.size()) {
+            const char c = row[at++];
+            if (c != '%') {
+                line.push_back(c);
+                continue;
+            }
+            if (at >= row.size())
+                break;
+            const char kind = row[at++];
+            if (kind == '%') {
+                line.push_back('%');
+                continue;
+            }
+            const int index = ReadIndex(row, at);
+            const int value = index >= 0 ? values[static_cast<size_t>(index)] : 0;
+            if (kind == 'p')
+                line += PlayerName(server, value);
+            else if (kind == 'i')
+                line += std::to_string(value);
+            else if (kind == 'c')
+                line += AimedAt(value);
+            else if (kind == 'h')
+                line += "Health";
+        }
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos)
+            continue;
+        const size_t last = line.find_last_not_of(" \t\r");
+        if (!shown.empty())
+            shown += ", ";
+        shown += line.substr(first, last - first + 1);
+    }
+    return shown;
+}
+
+TLine StatusTextLine(const THLGameMessage& m, const TLineContext& context) {
+    auto* status = dynamic_cast<const cstrike::gmsgStatusText*>(&m);
+    if (!status)
+        return {};
+    const auto& data = context.Server.GameData;
+    size_t record = context.Record;
+    if (record == std::string::npos) {
+        // A message just recorded is the last one: look from the end.
+        record = data.size();
+        for (size_t i = data.size(); i-- > 0;)
+            if (data[i].Message == &m) {
+                record = i;
+                break;
+            }
+    }
+    return Plain(StatusBarText(status->Text, StatusValuesFor(context.Server, record, status->Text),
+                               context.Server));
+}
+
 TLine StatusValueLine(const cstrike::gmsgStatusValue& m, const THLServerEmulation&) {
     return Plain("I:" + std::to_string(m.Index) + " Value:" + std::to_string(m.Value));
 }
@@ -245,7 +463,7 @@ const std::array<TLineKind, 12> kLineKinds{{
     {"HudText", TextLine},
     {"TextMsg", TextLine},
     {"DeathMsg", Typed<cstrike::gmsgDeathMsg, DeathMsgLine>},
-    {"StatusText", Typed<cstrike::gmsgStatusText, StatusTextLine>},
+    {"StatusText", StatusTextLine},
     {"ScoreInfo", Typed<cstrike::gmsgScoreInfo, ScoreInfoLine>},
     {"TeamInfo", Typed<cstrike::gmsgTeamInfo, TeamInfoLine>},
     {"Flashlight", Typed<cstrike::gmsgFlashlight, FlashlightLine>},
@@ -302,12 +520,34 @@ TTextColour TeamColour(const THLServerEmulation& server, int number) {
     return TTextColour::Usual;
 }
 
-TGameMessageLine FormatGameMessageLine(const THLGameMessage& message,
-                                       const THLServerEmulation& server, TSenderName sender) {
+namespace {
+
+TGameMessageLine LineOf(const THLGameMessage& message, const TLineContext& context) {
     for (const TLineKind& kind : kLineKinds)
         if (kind.MsgName == message.MsgName)
-            return kind.Format(message, server, sender);
+            return kind.Format(message, context);
     return {};
+}
+
+} // namespace
+
+TGameMessageLine FormatGameMessageLine(const THLGameMessage& message,
+                                       const THLServerEmulation& server, TSenderName sender) {
+    return LineOf(message, TLineContext{server, sender, std::string::npos});
+}
+
+TGameMessageLine FormatRecordedMessageLine(const THLServerEmulation& server, size_t record,
+                                           TSenderName sender) {
+    if (record >= server.GameData.size() || !server.GameData[record].Message)
+        return {};
+    return LineOf(*server.GameData[record].Message, TLineContext{server, sender, record});
+}
+
+std::string ChatSenderName(const THLServerEmulation& server, int number,
+                           const std::vector<std::string>& params) {
+    if (!params.empty() && !params[0].empty())
+        return params[0];
+    return PlayerName(server, number);
 }
 
 std::string FormatGameMessage(const THLGameMessage& message, const THLServerEmulation& server,

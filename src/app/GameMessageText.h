@@ -27,8 +27,10 @@ enum class TSenderName { Shown, LeftOut };
 
 // A text as the game formats it: format is a code of the game's texts or the
 // text itself, params the texts after it, team the colour of the sender's
-// team (where a colour code asks for it). A code we know is written out when params fill its
-// places; an unknown one stays, followed by its texts. Places are filled only
+// team (where a colour code asks for it). A code we know is written out when
+// params fill its places; an unknown one, or one its params do not fill, reads
+// as its words followed by its texts ("Mod says: Alpha x"), so that no code
+// shows. Texts that are codes are written out too. Places are filled only
 // when there are params: a player's own "100%s" stays as typed.
 TGameMessageLine FormatGameText(std::string_view format, const std::vector<std::string>& params,
                                 TTextColour team, TSenderName sender = TSenderName::Shown);
@@ -46,10 +48,25 @@ std::string ConsoleText(std::string_view text);
 TTextColour TeamColour(const THLServerEmulation& server, int number);
 
 // The line of a game message, by its MsgName (exact case); player names come
-// from the emulation. Kinds without a line give no pieces.
+// from the emulation ("#<number>" for a player it has not named, "(world)"
+// for number 0). Kinds without a line give no pieces.
 TGameMessageLine FormatGameMessageLine(const THLGameMessage& message,
                                        const THLServerEmulation& server,
                                        TSenderName sender = TSenderName::Shown);
+
+// The line of the message recorded at this place of server.GameData (nothing
+// past its end). The same as FormatGameMessageLine, except for a status text:
+// it shows the values the StatusValue messages right after it give (the game
+// sends them after the text), which FormatGameMessageLine finds only when the
+// message is recorded.
+TGameMessageLine FormatRecordedMessageLine(const THLServerEmulation& server, size_t record,
+                                           TSenderName sender = TSenderName::Shown);
+
+// The name of a chat line's sender: the name the line carries (its first
+// text), else that of its player number ("#<number>" for a player the demo
+// has not named; today's game leaves the name out).
+std::string ChatSenderName(const THLServerEmulation& server, int number,
+                           const std::vector<std::string>& params);
 
 // FormatGameMessageLine(...).Text().
 std::string FormatGameMessage(const THLGameMessage& message, const THLServerEmulation& server,

@@ -26,33 +26,31 @@ namespace {
 using ::testing::ElementsAre;
 
 template <class T> std::unique_ptr<T> SayText(uint8_t index, const std::string& text,
-                                              const std::string& msgName = "SayText") {
+                                              const std::string& msgName = "SayText",
+                                              std::vector<std::string> params = {}) {
     auto message = std::make_unique<T>();
     message->Name = msgName;
     message->MsgName = msgName;
     message->Index = index;
     message->Text = text;
+    message->Params = std::move(params);
     return message;
+}
+
+std::unique_ptr<cstrike::gmsgSayText> Said(uint8_t index, const std::string& text,
+                                           std::vector<std::string> params = {}) {
+    return SayText<cstrike::gmsgSayText>(index, text, "SayText", std::move(params));
 }
 
 std::string Describe(const std::optional<TChatLine>& line) {
     return line ? line->Time + "|" + line->Sender + "|" + line->Text : "none";
 }
 
-TEST(ChatLine, OnlySayTextMakesALineAndTheSenderIsNamedAsTheLogNamesPlayers) {
+TEST(ChatLine, OnlySayTextMakesALine) {
     THLServerEmulation server;
     server.UpdateUserInfo(2, 30, "\\name\\Alpha");
-    server.UpdateUserInfo(4, 31, "\\model\\gign"); // a player without a name
-
-    EXPECT_EQ(Describe(MakeChatLine(*SayText<cstrike::gmsgSayText>(3, "hi all"), 65.5f, server)),
+    EXPECT_EQ(Describe(MakeChatLine(*Said(3, "#Cstrike_Chat_All", {"", "hi all"}), 65.5f, server)),
               "00:01:05|Alpha|hi all");
-    EXPECT_EQ(Describe(MakeChatLine(*SayText<valve::gmsgSayText>(3, "\x02" "Alpha: yo\n"), 0.0f, server)),
-              "00:00:00|Alpha|Alpha: yo");
-    // Player number 0 (the server) looks up -1; an empty slot gives its number.
-    EXPECT_EQ(Describe(MakeChatLine(*SayText<cstrike::gmsgSayText>(0, "x"), 1, server)), "00:00:01|-1|x");
-    EXPECT_EQ(Describe(MakeChatLine(*SayText<cstrike::gmsgSayText>(8, "x"), 1, server)), "00:00:01|7|x");
-    EXPECT_EQ(Describe(MakeChatLine(*SayText<cstrike::gmsgSayText>(5, "x"), 1, server)), "00:00:01||x");
-
     // Other texts, another letter case, or a SayText no decoder read are no chat.
     EXPECT_EQ(Describe(MakeChatLine(*SayText<cstrike::gmsgHudText>(3, "x", "HudText"), 1, server)), "none");
     EXPECT_EQ(Describe(MakeChatLine(*SayText<cstrike::gmsgTextMsg>(3, "x", "TextMsg"), 1, server)), "none");
@@ -62,14 +60,76 @@ TEST(ChatLine, OnlySayTextMakesALineAndTheSenderIsNamedAsTheLogNamesPlayers) {
     EXPECT_EQ(Describe(MakeChatLine(generic, 1, server)), "none");
 }
 
+// The game's own chat is its player's; a server's or a plugin's line is no
+// one's, whatever player number picks its colour.
+struct TSenderCase {
+    const char* Name;
+    bool Valve;
+    uint8_t Index;
+    const char* Text;
+    std::vector<std::string> Params;
+    const char* Expected; // sender|text
+};
+
+class ChatSender : public ::testing::TestWithParam<TSenderCase> {};
+
+TEST_P(ChatSender, IsThePlayerOnlyForTheGamesOwnChat) {
+    THLServerEmulation server;
+    server.UpdateUserInfo(0, 29, "\\name\\Recorder"); // the recording player
+    server.UpdateUserInfo(2, 30, "\\name\\Alpha");
+    server.UpdateUserInfo(4, 31, "\\model\\gign"); // a player without a name
+    const TSenderCase& c = GetParam();
+    std::unique_ptr<THLGameMessage> message;
+    if (c.Valve)
+        message = SayText<valve::gmsgSayText>(c.Index, c.Text, "SayText", c.Params);
+    else
+        message = Said(c.Index, c.Text, c.Params);
+    const std::optional<TChatLine> line = MakeChatLine(*message, 1, server);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->Sender + "|" + line->Text, c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ChatSender,
+    ::testing::Values(
+        // Today's Counter-Strike leaves the name empty: the player number names the sender.
+        TSenderCase{"chat_code", false, 3, "#Cstrike_Chat_All", {"", "gg"}, "Alpha|gg"},
+        TSenderCase{"team_chat_code", false, 3, "#Cstrike_Chat_T", {"", "rush"}, "Alpha|(Terrorist) rush"},
+        TSenderCase{"chat_code_names_its_sender", false, 1, "#Cstrike_Chat_All",
+                    {"[EA]Cyber game|Philadelphia", "hi"}, "[EA]Cyber game|Philadelphia|hi"},
+        TSenderCase{"chat_of_an_unnamed_player", false, 5, "#Cstrike_Chat_All", {"", "x"}, "#5|x"},
+        TSenderCase{"chat_of_an_empty_slot", false, 8, "#Cstrike_Chat_All", {"", "x"}, "#8|x"},
+        TSenderCase{"rename_notice", false, 3, "#Cstrike_Name_Change", {"Old", "Alpha"},
+                    "Alpha|* Old changed name to Alpha"},
+        // Server and plugin lines: no one, whether the number is the recording player's,
+        // another player's, 0, or past the player slots.
+        TSenderCase{"plugin_line", false, 1, "\x03\x03[XJ] Recorder jumped 274.701 units!\x01", {},
+                    "|[XJ] Recorder jumped 274.701 units!"},
+        TSenderCase{"plugin_chat_line", false, 1, "\x04[EA]\x03" "Cyber game|Philadelphia\x01 :  hi", {},
+                    "|[EA]Cyber game|Philadelphia :  hi"},
+        TSenderCase{"colour_slot", false, 34, "\x03Time left: 18:15", {}, "|Time left: 18:15"},
+        TSenderCase{"server", false, 0, "x", {}, "|x"},
+        TSenderCase{"plugin_format", false, 3, "#Spec_PlayerItem", {"\x04[AMXX] hello"}, "|[AMXX] hello"},
+        TSenderCase{"unknown_code", false, 3, "#Mod_Chat", {"Alpha", "x"}, "|Mod chat: Alpha x"},
+        // Half-Life (and older games): a whole line marked by byte 2 holding its player's name.
+        TSenderCase{"valve_chat", true, 3, "\x02" "Alpha: yo\n", {}, "Alpha|Alpha: yo"},
+        TSenderCase{"valve_line_of_another_name", true, 3, "\x02" "Admin: restart", {}, "|Admin: restart"},
+        TSenderCase{"valve_line_without_the_mark", true, 3, "Alpha: yo", {}, "|Alpha: yo"},
+        TSenderCase{"cstrike_whole_line", false, 3, "\x02" "Alpha : hi\n", {}, "Alpha|Alpha : hi"},
+        TSenderCase{"valve_rename_notice", true, 3, "* Old changed name to Alpha\n", {},
+                    "Alpha|* Old changed name to Alpha"},
+        TSenderCase{"plugin_line_naming_a_rename", true, 1, "* Old changed name to Alpha\n", {},
+                    "|* Old changed name to Alpha"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 // Today's Counter-Strike: a code of the game's texts, then the sender's name and
 // what was said; the line shows what the players saw.
 struct TSaidCase {
     const char* Name;
     const char* Text;
     std::vector<std::string> Params;
-    const char* Expected;
-    const char* Logged; // the whole line, as the Messages tab shows it
+    const char* Expected; // sender|text
+    const char* Logged;   // the whole line, as the Messages tab shows it
 };
 
 class ChatLineSaid : public ::testing::TestWithParam<TSaidCase> {};
@@ -80,7 +140,7 @@ TEST_P(ChatLineSaid, WritesOutTheGamesFormatCodes) {
     auto message = SayText<cstrike::gmsgSayText>(1, GetParam().Text);
     message->Params = GetParam().Params;
     const std::optional<TChatLine> line = MakeChatLine(*message, 3, server);
-    EXPECT_EQ(Describe(line), std::string("00:00:03|Alpha|") + GetParam().Expected);
+    EXPECT_EQ(Describe(line), std::string("00:00:03|") + GetParam().Expected);
     EXPECT_EQ(line->Line, GetParam().Logged);
     EXPECT_EQ(line->Line, MakeMessageRow(*message, 3, server).Message);
 }
@@ -88,18 +148,19 @@ TEST_P(ChatLineSaid, WritesOutTheGamesFormatCodes) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, ChatLineSaid,
     ::testing::Values(
-        TSaidCase{"all", "#Cstrike_Chat_All", {"Alpha", "gg wp"}, "gg wp", "Alpha : gg wp"},
-        TSaidCase{"all_dead", "#Cstrike_Chat_AllDead", {"Alpha", "nice"}, "*DEAD* nice", "*DEAD* Alpha : nice"},
-        TSaidCase{"team_ct", "#Cstrike_Chat_CT", {"Alpha", "rush b"}, "(Counter-Terrorist) rush b", "(Counter-Terrorist) Alpha : rush b"},
-        TSaidCase{"team_t_dead", "#Cstrike_Chat_T_Dead", {"Alpha", "1 left"}, "*DEAD*(Terrorist) 1 left", "*DEAD*(Terrorist) Alpha : 1 left"},
-        TSaidCase{"spectator", "#Cstrike_Chat_Spec", {"Alpha", "hi"}, "(Spectator) hi", "(Spectator) Alpha : hi"},
-        TSaidCase{"name_change", "#Cstrike_Name_Change", {"Alpha", "Beta"}, "* Alpha changed name to Beta", "* Alpha changed name to Beta"},
-        TSaidCase{"said_nothing", "#Cstrike_Chat_All", {"Alpha"}, "", "Alpha : "},
-        TSaidCase{"unknown_code", "#Mod_Chat", {"Alpha", "x"}, "#Mod_Chat Alpha x", "#Mod_Chat Alpha x"},
-        TSaidCase{"code_without_texts", "#Cstrike_Chat_All", {}, "#Cstrike_Chat_All", "#Cstrike_Chat_All"},
+        TSaidCase{"all", "#Cstrike_Chat_All", {"Alpha", "gg wp"}, "Alpha|gg wp", "Alpha : gg wp"},
+        TSaidCase{"all_without_the_name", "#Cstrike_Chat_All", {"", "gg wp"}, "Alpha|gg wp", "Alpha : gg wp"},
+        TSaidCase{"all_dead", "#Cstrike_Chat_AllDead", {"Alpha", "nice"}, "Alpha|*DEAD* nice", "*DEAD* Alpha : nice"},
+        TSaidCase{"team_ct", "#Cstrike_Chat_CT", {"Alpha", "rush b"}, "Alpha|(Counter-Terrorist) rush b", "(Counter-Terrorist) Alpha : rush b"},
+        TSaidCase{"team_t_dead", "#Cstrike_Chat_T_Dead", {"Alpha", "1 left"}, "Alpha|*DEAD*(Terrorist) 1 left", "*DEAD*(Terrorist) Alpha : 1 left"},
+        TSaidCase{"spectator", "#Cstrike_Chat_Spec", {"Alpha", "hi"}, "Alpha|(Spectator) hi", "(Spectator) Alpha : hi"},
+        TSaidCase{"name_change", "#Cstrike_Name_Change", {"Old", "Alpha"}, "Alpha|* Old changed name to Alpha", "* Old changed name to Alpha"},
+        TSaidCase{"said_nothing", "#Cstrike_Chat_All", {"Alpha"}, "Alpha|", "Alpha : "},
+        TSaidCase{"unknown_code", "#Mod_Chat", {"Alpha", "x"}, "|Mod chat: Alpha x", "Mod chat: Alpha x"},
+        TSaidCase{"code_without_texts", "#Cstrike_Chat_All", {}, "Alpha|", "Alpha : "},
         // A whole line as older games send it, and text that only looks like a code.
-        TSaidCase{"whole_line", "\x02" "Alpha : hi\n", {}, "Alpha : hi", "Alpha : hi"},
-        TSaidCase{"not_a_code", "Cstrike_Chat_All", {"Alpha", "x"}, "Cstrike_Chat_All", "Cstrike_Chat_All"}),
+        TSaidCase{"whole_line", "\x02" "Alpha : hi\n", {}, "Alpha|Alpha : hi", "Alpha : hi"},
+        TSaidCase{"not_a_code", "Cstrike_Chat_All", {"Alpha", "x"}, "|Cstrike_Chat_All", "Cstrike_Chat_All"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct TFormatCase {
@@ -163,7 +224,7 @@ protected:
     }
 
     void Say(uint8_t index, const std::string& text, float time, const std::string& msgName = "SayText") {
-        auto message = SayText<cstrike::gmsgSayText>(index, text, msgName);
+        auto message = SayText<cstrike::gmsgSayText>(index, "#Cstrike_Chat_All", msgName, {"", text});
         Presenter.DemoGameMessage(*message, time, Stop);
         Owned.push_back(std::move(message));
     }

@@ -358,6 +358,12 @@ protected:
         death.Weapon = weapon;
         return death;
     }
+    cstrike::gmsgStatusValue& Status(uint8_t index, int16_t value) {
+        auto& status = Game<cstrike::gmsgStatusValue>("StatusValue");
+        status.Index = index;
+        status.Value = value;
+        return status;
+    }
     cstrike::gmsgHealth& Health(uint8_t value) {
         auto& health = Game<cstrike::gmsgHealth>("Health");
         health.Health = value;
@@ -370,18 +376,18 @@ protected:
     }
 };
 
-TEST_F(GameMessageTest, KillLinesNamePlayersBySlot) {
+TEST_F(GameMessageTest, KillLinesNamePlayersAsTheMatchTabDoes) {
     Send(Kill(3, 5, "ak47"), 3725.5f);
     Send(Kill(0, 5, "worldspawn"), 3726.0f);
-    Send(Kill(7, 5, "awp"), 3726.0f); // slot 6 holds nobody: its number
+    Send(Kill(7, 5, "awp"), 3726.0f); // slot 6 holds nobody: the player's number, never the slot's
     ASSERT_EQ(Model.Messages.size(), 3u);
     EXPECT_EQ(Model.Messages[0].Type, "DeathMsg");
     EXPECT_EQ(Model.Messages[0].Message, "A killed B with ak47");
     EXPECT_EQ(Model.Messages[0].Time, "01:02:05");
-    EXPECT_EQ(Model.Messages[1].Message, "-1 killed B with worldspawn");
-    EXPECT_EQ(Model.Messages[2].Message, "6 killed B with awp");
+    EXPECT_EQ(Model.Messages[1].Message, "(world) killed B with worldspawn");
+    EXPECT_EQ(Model.Messages[2].Message, "#7 killed B with awp");
     EXPECT_THAT(Model.Console,
-                ElementsAre("A killed B with ak47", "-1 killed B with worldspawn", "6 killed B with awp"));
+                ElementsAre("A killed B with ak47", "(world) killed B with worldspawn", "#7 killed B with awp"));
 }
 
 // The lists of a long demo hold hundreds of megabytes: the next demo's
@@ -414,20 +420,61 @@ TEST_F(GameMessageTest, LineTextsOfTheLiveKinds) {
     lightOn.On = 2;
     lightOn.Battery = 255;
     Send(lightOn);
-    Send(Text<cstrike::gmsgStatusText>("StatusText", "1 %p2"));
+    Send(Text<cstrike::gmsgStatusText>("StatusText", "1 %p1"));
+    Send(Status(1, 3));
     Send(Text<cstrike::gmsgSayText>("SayText", "hi all"));
     Send(Text<cstrike::gmsgTextMsg>("TextMsg", "#Game_will_restart_in"));
+    Send(Text<cstrike::gmsgTextMsg>("TextMsg", "#Not_Enough_Money"));
     Send(Text<cstrike::gmsgHudText>("HudText", "hud"));
 
     std::vector<std::string> lines;
     for (const TMessageRow& row : Model.Messages)
         lines.push_back(row.Type + ": " + row.Message);
-    EXPECT_THAT(lines, ElementsAre("ScoreInfo: 5 Frags: -2 Deaths: 7", "TeamInfo: A Team CT",
+    EXPECT_THAT(lines, ElementsAre("ScoreInfo: #6 Frags: -2 Deaths: 7", "TeamInfo: A Team CT",
                                    "Flashlight: Flashlight: Off | Flashbattery: 88",
-                                   "Flashlight: Flashlight: On | Flashbattery: 255", "StatusText: 1 %p2",
-                                   "SayText: hi all", "TextMsg: #Game_will_restart_in", "HudText: hud"));
+                                   "Flashlight: Flashlight: On | Flashbattery: 255", "StatusText: A",
+                                   "SayText: hi all", "TextMsg: Game will restart in",
+                                   "TextMsg: You do not have enough money for that.", "HudText: hud"));
     // Only the four console kinds reach the Console.
-    EXPECT_THAT(Model.Console, ElementsAre("hi all", "#Game_will_restart_in", "hud"));
+    EXPECT_THAT(Model.Console, ElementsAre("hi all", "Game will restart in", "You do not have enough money for that.", "hud"));
+}
+
+// The game sends a status text, then the values it reads: its row waits for
+// them, until the next other message, the next frame or the reading's end.
+TEST_F(GameMessageTest, AStatusTextsRowShowsTheValuesSentAfterIt) {
+    Send(Text<cstrike::gmsgStatusText>("StatusText", "1 %c1: %p2\n2  %h: %i3%%"), 0.5f);
+    EXPECT_TRUE(Model.Messages.empty());
+    Send(Status(1, 1));
+    Send(Status(2, 5));
+    Send(Status(3, 64));
+    EXPECT_TRUE(Model.Messages.empty());
+    Send(Kill(3, 5, "ak47"));
+    ASSERT_EQ(Model.Messages.size(), 2u);
+    EXPECT_EQ(Model.Messages[0].Type, "StatusText");
+    EXPECT_EQ(Model.Messages[0].Message, "Friend: B, Health: 64%");
+    EXPECT_EQ(Model.Messages[0].Time, "00:00:00");
+    EXPECT_EQ(Model.Messages[1].Type, "DeathMsg");
+
+    Send(Text<cstrike::gmsgStatusText>("StatusText", "1 %c1: %p2"));
+    Send(Status(1, 2));
+    Send(Status(2, 3));
+    THLDemoMacro_7 frame;
+    Presenter.DemoFrame(frame, Stop); // no file: nothing shown yet
+    Presenter.DemoReadFinish();
+    ASSERT_EQ(Model.Messages.size(), 3u);
+    EXPECT_EQ(Model.Messages[2].Message, "Enemy: A");
+
+    // The list rebuilt for "All" shows the same lines, the waiting one once.
+    Send(Text<cstrike::gmsgStatusText>("StatusText", "1 %c1: %p2"));
+    Send(Status(1, 3));
+    Presenter.cbGmsgListChange(0);
+    std::vector<std::string> status;
+    for (const TMessageRow& row : Model.Messages)
+        if (row.Type == "StatusText")
+            status.push_back(row.Message);
+    EXPECT_THAT(status, ElementsAre("Friend: B, Health: 64%", "Enemy: A", "Hostage: A"));
+    Send(Kill(3, 5, "ak47"));
+    EXPECT_EQ(Model.Messages.back().Type, "DeathMsg");
 }
 
 TEST_F(GameMessageTest, AllListRebuiltAfterTheReadShowsEveryRecordedKind) {

@@ -38,9 +38,18 @@ TBytes UserInfo(uint8_t slot, uint32_t userId, const std::string& info) {
     return TBytes().U8(13).U8(slot).U32(userId).String(info).Fill(16);
 }
 
-TBytes SayText(uint8_t player, const std::string& text) {
-    return TBytes().U8(kSayTextId).U8(static_cast<uint8_t>(text.size() + 2)).U8(player).String(text);
+TBytes SayText(uint8_t player, const std::string& text, const std::vector<std::string>& params = {}) {
+    size_t length = text.size() + 2;
+    for (const std::string& param : params)
+        length += param.size() + 1;
+    TBytes bytes = TBytes().U8(kSayTextId).U8(static_cast<uint8_t>(length)).U8(player).String(text);
+    for (const std::string& param : params)
+        bytes.String(param);
+    return bytes;
 }
+
+// Today's Counter-Strike chat: the code, the name left empty, what was said.
+TBytes Chat(uint8_t player, const std::string& said) { return SayText(player, "#Cstrike_Chat_All", {"", said}); }
 
 // A base-game demo whose chat the plain reading reaches: a Windows-1252 name,
 // a line said before its sender renamed, the game's colour code and line break.
@@ -52,7 +61,7 @@ std::string WritePlainChatDemo(const TTempFolder& folder) {
         .LastInSegment();
     demo.AddSegment("Playback")
         .At(4.0f).GameData(SayText(1, "\x02Jos\xe9: hola\n").Data)
-        .At(65.5f).GameData(SayText(2, "gg").Append(UserInfo(1, 6, "\\name\\Zed")).Append(SayText(2, "wp")).Data)
+        .At(65.5f).GameData(SayText(2, "\x02" "Ann: gg\n").Append(UserInfo(1, 6, "\\name\\Zed")).Append(SayText(2, "\x02" "Zed: wp\n")).Data)
         .At(66.0f).LastInSegment();
     const std::string path = folder.File("plain-chat.dem");
     EXPECT_TRUE(demo.WriteFile(path));
@@ -66,7 +75,7 @@ std::string WriteFullOnlyChatDemo(const TTempFolder& folder) {
     client.Bit(false).Bits(0, 3).Bit(false); // no delta sequence, nothing changed, no weapon
     const TBytes signOn =
         SignOn("cstrike").Append(UserInfo(2, 9, "\\name\\Kim")).Append(testsupport::MinimalDescriptions());
-    const TBytes playback = TBytes().U8(7).F32(3.0f).U8(15).Append(client.Bytes()).Append(SayText(3, "behind"));
+    const TBytes playback = TBytes().U8(7).F32(3.0f).U8(15).Append(client.Bytes()).Append(Chat(3, "behind"));
     const std::string path = folder.File("full-chat.dem");
     EXPECT_TRUE(demobuilder::SimpleDemo({signOn.Data}, {playback.Data}, 48, "cstrike").WriteFile(path));
     return path;
@@ -87,9 +96,58 @@ TEST(ChatCommand, PrintsEachLineWithTimeAndSenderInUtf8) {
         ASSERT_EQ(run.ExitCode, 0) << run.Err;
         EXPECT_EQ(run.Err, "");
         EXPECT_THAT(run.OutLines(), ElementsAre("00:00:04\tJos\xc3\xa9\tJos\xc3\xa9: hola",
-                                                "00:01:05\tAnn\tgg", "00:01:05\tZed\twp"))
+                                                "00:01:05\tAnn\tAnn: gg", "00:01:05\tZed\tZed: wp"))
             << mode;
     }
+}
+
+// Only the game's own chat has a sender: a server's or a plugin's line has
+// none, whatever player number picks its colour (the recording player's, or
+// one past the players).
+TEST(ChatCommand, ServerAndPluginLinesHaveNoSender) {
+    TTempFolder folder;
+    demobuilder::TDemoBuilder demo;
+    demo.GameDir = "cstrike";
+    demo.AddSegment("LOADING")
+        .GameData(SignOn("cstrike").Append(UserInfo(0, 5, "\\name\\Rec")).Append(UserInfo(1, 6, "\\name\\Kim")), 0)
+        .LastInSegment();
+    demo.AddSegment("Playback")
+        .At(2.0f).GameData(SayText(1, "\x03\x03[XJ] Rec jumped 274.701 units!\x01").Data)
+        .At(3.0f).GameData(Chat(2, "gg").Append(SayText(34, "\x04[AMXX]\x03 Time left: 18:15")).Data)
+        .At(4.0f).GameData(SayText(1, "\x04[EA]\x03" "Cyber game|Philadelphia\x01 :  hi").Data)
+        .At(5.0f).GameData(SayText(1, "#Cstrike_Chat_All", {"[EA]Cyber game|Philadelphia", "hi"}).Data)
+        .At(6.0f).LastInSegment();
+    const std::string path = folder.File("plugins.dem");
+    ASSERT_TRUE(demo.WriteFile(path));
+    const TRunResult run = RunCli({"chat", path});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_THAT(run.OutLines(), ElementsAre("00:00:02\t\t[XJ] Rec jumped 274.701 units!", "00:00:03\tKim\tgg",
+                                            "00:00:03\t\t[AMXX] Time left: 18:15",
+                                            "00:00:04\t\t[EA]Cyber game|Philadelphia :  hi",
+                                            "00:00:05\t[EA]Cyber game|Philadelphia\thi"));
+    // The Messages view names the sender the game left out.
+    const TRunResult info = RunCli({"info", "--json", path});
+    ASSERT_EQ(info.ExitCode, 0) << info.Err;
+    std::vector<std::string> said;
+    const json views = json::parse(info.Out);
+    for (const json& row : views["messages"])
+        if (row["type"] == "SayText")
+            said.push_back(row["message"].get<std::string>());
+    EXPECT_THAT(said, ElementsAre("[XJ] Rec jumped 274.701 units!", "Kim : gg", "[AMXX] Time left: 18:15",
+                                  "[EA]Cyber game|Philadelphia :  hi", "[EA]Cyber game|Philadelphia : hi"));
+}
+
+// A real recording of a jump server: a plugin's line with the recording
+// player's number, and the player's own chat with the name left out.
+TEST(ChatCommand, TheRealJumpServersPluginLineHasNoSender) {
+    const std::string path = Demo("cstrike-kz_longjumps2.dem");
+    if (!Present(path))
+        GTEST_SKIP() << "shared demos not present";
+    const TRunResult run = RunCli({"chat", path});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "00:00:02\t\t[XJ] desu jumped 274.701 units with Double CountJump!   \n"
+                       "00:00:15\tdesu\t2020\n"
+                       "00:00:17\tdesu\t..\n");
 }
 
 TEST(ChatCommand, ChatBehindAClientDataNeedsFullDecoding) {

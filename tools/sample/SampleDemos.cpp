@@ -196,7 +196,9 @@ private:
         }
         for (const TChat& chat : Match.Chat)
             At(chat.Time, [this, chat](TBlockWriter& b) {
-                b.SayText(Player(chat.Player).Number(), Name(chat.Player) + " : " + chat.Text);
+                // Marked as chat by byte 2, as Half-Life and older Counter-Strike send it.
+                b.SayText(Player(chat.Player).Number(),
+                          "\x02" + Name(chat.Player) + " : " + chat.Text);
             });
         for (const TKill& kill : Match.Kills)
             At(kill.Time, [this, kill](TBlockWriter& b) { WriteKill(b, kill); });
