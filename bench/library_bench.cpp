@@ -1,6 +1,7 @@
 // Searching a library of 100,000 demos (generated once into the temporary
 // folder and kept there): each kind of word the search field takes.
 
+#include "library/GoneDemos.h"
 #include "library/Library.h"
 
 #include <benchmark/benchmark.h>
@@ -93,6 +94,19 @@ void SearchLibraryFirst(benchmark::State& state, const char* text) {
     state.counters["demos"] = static_cast<double>(found);
 }
 
+// What the window and orvalin-cli run: the same, with a look at the file of each demo shown
+// (here none is there, nor its folder: every one is kept and marked).
+void SearchPresentFirst(benchmark::State& state, const char* text) {
+    TLibrary& library = GeneratedLibrary();
+    const TLibraryQuery query = ParseLibraryQuery(text);
+    uint64_t found = 0;
+    for (auto _ : state) {
+        found = SearchPresentDemos(library, query, 1000).Total;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["demos"] = static_cast<double>(found);
+}
+
 // The queries scripts/bench-library also gives the window's field and orvalin-cli search.
 BENCHMARK_CAPTURE(SearchLibrary, PlayerName, "player:player12345")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SearchLibrary, AnyWordName, "player31337")->Unit(benchmark::kMillisecond);
@@ -107,6 +121,10 @@ BENCHMARK_CAPTURE(SearchLibrary, BroadChatAndName, "chat:cheater chat:deagle pla
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SearchLibraryFirst, ClanOnMap, "clan7 map:de_nuke")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SearchLibraryFirst, BroadChatAndName, "chat:cheater chat:deagle player:player2")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SearchPresentFirst, ClanOnMap, "clan7 map:de_nuke")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SearchPresentFirst, BroadChatAndName, "chat:cheater chat:deagle player:player2")
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,9 +1,11 @@
 // orvalin-cli index [DIR...]: reads every demo below the folders into the
 // demo library (the library's folders when none is given), several at once;
-// demos whose entry still matches their file are not read again.
+// demos whose entry still matches their file are not read again, and the
+// entries of demos gone from below the folders are removed.
 
 #include "cli/Command.h"
 #include "cli/UserLibrary.h"
+#include "library/GoneDemos.h"
 #include "library/LibraryIndexer.h"
 
 #include <cstdio>
@@ -41,6 +43,13 @@ int RunIndex(const TIndexCommandOptions& options) {
         return ExitUsage;
     }
     const std::vector<std::string> demos = FindDemosBelow(folders);
+    size_t removed = 0;
+    try {
+        removed = ForgetGoneDemos(*library, folders, demos);
+    } catch (const ELibraryError& e) {
+        PrintError(e.what());
+        return ExitFailure;
+    }
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     const auto progress = [terminal](const TIndexProgress& p) {
         if (!terminal)
@@ -63,6 +72,11 @@ int RunIndex(const TIndexCommandOptions& options) {
     }
     for (const std::string& failure : result.Failures)
         PrintError(failure);
+    // Said beside the summary line, which stays what scripts read.
+    if (removed > 0)
+        PrintError(removed == 1 ? std::string("1 demo that is gone was removed from the library")
+                                : std::to_string(removed) +
+                                      " demos that are gone were removed from the library");
     std::printf("%zu demos: %zu read, %zu already known, %zu failed\n", demos.size(), result.Read, result.Known,
                 result.Failures.size());
     if (std::fflush(stdout) != 0) {

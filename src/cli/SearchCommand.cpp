@@ -1,5 +1,6 @@
 // orvalin-cli search QUERY: the demos of the library whose players, SteamIDs,
-// maps, server names or chat match every word of the query.
+// maps, server names or chat match every word of the query (those whose file
+// is gone are forgotten, not printed).
 
 #include "cli/Command.h"
 #include "cli/JsonValue.h"
@@ -7,6 +8,7 @@
 #include "cli/OutputBuffer.h"
 #include "cli/TextTable.h"
 #include "cli/UserLibrary.h"
+#include "library/GoneDemos.h"
 
 #include <filesystem>
 #include <limits>
@@ -90,7 +92,8 @@ int RunSearch(const TSearchOptions& options) {
         return ExitFailure;
     TLibraryMatches matches;
     try {
-        matches = library->Search(query, options.Limit.value_or(std::numeric_limits<size_t>::max()));
+        matches = SearchPresentDemos(*library, query,
+                                     options.Limit.value_or(std::numeric_limits<size_t>::max()));
     } catch (const ELibraryError& e) {
         PrintError(e.what());
         return ExitFailure;

@@ -7,10 +7,12 @@
 #include "gui/QtText.h"
 #include "gui/SearchThread.h"
 #include "gui/ShellTreeView.h"
+#include "library/GoneDemos.h"
 #include "library/LibraryCells.h"
 #include "library/LibraryIndexer.h"
 
 #include <QAction>
+#include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +32,7 @@ namespace {
 constexpr int kFolderColumn = TDemoListView::ColumnCount;
 constexpr int kSearchDelayMs = 200;
 constexpr int kRescanMs = 60 * 1000;
+constexpr int kNoteMs = 10000;
 // The word lists and rows of a library of 100,000 demos that a search reads stay in memory for the next.
 constexpr uint64_t kLibraryCacheKiB = 64 * 1024;
 
@@ -42,6 +45,10 @@ QString ResultCountText(size_t shown, uint64_t total) {
     if (total == 1)
         return TLibraryPanel::tr("1 demo found");
     return TLibraryPanel::tr("%1 demos found").arg(locale.toString(static_cast<qulonglong>(total)));
+}
+
+QString Quoted(const std::string& path) {
+    return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(PathToQString(path)));
 }
 
 } // namespace
@@ -97,6 +104,12 @@ TLibraryPanel::TLibraryPanel(TMainForm& form, std::string libraryPath)
     // Escape in the field or in the results returns to the folder.
     SearchField->installEventFilter(this);
     Form.ListView1->installEventFilter(this);
+    // Looked at after the window's own handling, which reads the demo when its file is there.
+    connect(Form.ListView1, &QTableWidget::itemSelectionChanged, this, [this] {
+        if (Results)
+            QMetaObject::invokeMethod(this, &TLibraryPanel::CheckSelectedResult,
+                                      Qt::QueuedConnection);
+    });
     // A folder picked in the tree ends the results (its listing has begun).
     connect(Form.ShellTreeView1, &TShellTreeView::FolderSelected, this, [this] {
         LeaveResults();
@@ -154,7 +167,7 @@ void TLibraryPanel::SearchLibrary(const QString& text) {
     }
     TLibraryMatches matches;
     try {
-        matches = Store->Search(query, kListedResults);
+        matches = SearchPresentDemos(*Store, query, kListedResults);
     } catch (const ELibraryError& e) {
         Form.ShowMessage(ToQString(e.what()));
         return;
@@ -183,12 +196,85 @@ void TLibraryPanel::SearchLibrary(const QString& text) {
         folders.push_back(path.parent_path().string());
     }
     const int first = list.AppendRows(rows);
-    for (size_t i = 0; i < folders.size(); ++i)
-        list.setItem(first + static_cast<int>(i), kFolderColumn, new QTableWidgetItem(PathToQString(folders[i])));
-    ResultCount->setText(ResultCountText(matches.Demos.size(), matches.Total));
+    for (size_t i = 0; i < folders.size(); ++i) {
+        const int row = first + static_cast<int>(i);
+        list.setItem(row, kFolderColumn, new QTableWidgetItem(PathToQString(folders[i])));
+        if (matches.Demos[i].Unreachable)
+            MarkUnreachable(row);
+    }
+    ResultTotal = matches.Total;
+    ShowResultCount();
     ResultCount->show();
     // The details of a demo the results do not hold go.
     Form.ForgetUnlistedDemo();
+}
+
+void TLibraryPanel::ShowResultCount() {
+    ResultCount->setText(
+        ResultCountText(static_cast<size_t>(Form.ListView1->rowCount()), ResultTotal));
+}
+
+void TLibraryPanel::MarkUnreachable(int row) {
+    TDemoListView& list = *Form.ListView1;
+    const QBrush grey = list.palette().brush(QPalette::Disabled, QPalette::Text);
+    for (int column = 0; column < list.columnCount(); ++column)
+        if (QTableWidgetItem* item = list.item(row, column))
+            item->setForeground(grey);
+}
+
+void TLibraryPanel::CheckSelectedResult() {
+    TDemoListView& list = *Form.ListView1;
+    const int row = list.SelectedRow();
+    if (!Results || row < 0)
+        return;
+    const std::string path = list.RowPath(row);
+    std::vector<std::string> libraryFolders;
+    try {
+        libraryFolders = Store->Folders();
+    } catch (const ELibraryError&) {
+        // Without them a demo whose folder went counts as one on a disk not mounted.
+    }
+    switch (DemoFileState(path, libraryFolders)) {
+    case TDemoFileState::There:
+        return;
+    case TDemoFileState::Unreachable:
+        MarkUnreachable(row);
+        Form.statusBar()->showMessage(
+            tr("%1 cannot be found: its folder is not there (a disk that is not mounted?).")
+                .arg(Quoted(path)),
+            kNoteMs);
+        return;
+    case TDemoFileState::Gone:
+        Form.RemoveDemoRow(row);
+        DemoRemoved(path);
+        Form.statusBar()->showMessage(
+            tr("%1 is no longer there: it has left the library.").arg(Quoted(path)), kNoteMs);
+        return;
+    }
+}
+
+void TLibraryPanel::DemoRemoved(const std::string& path) {
+    if (Results && ResultTotal > 0) {
+        --ResultTotal;
+        ShowResultCount();
+    }
+    if (!Store)
+        return;
+    try {
+        Store->Forget(path);
+    } catch (const ELibraryError& e) {
+        Form.statusBar()->showMessage(ToQString(e.what()), kNoteMs);
+    }
+}
+
+void TLibraryPanel::DemoRenamed(const std::string& from, const std::string& to) {
+    if (!Store)
+        return;
+    try {
+        Store->Move(from, to);
+    } catch (const ELibraryError& e) {
+        Form.statusBar()->showMessage(ToQString(e.what()), kNoteMs);
+    }
 }
 
 void TLibraryPanel::LeaveResults() {
@@ -243,7 +329,7 @@ void TLibraryPanel::RememberReading() {
     try {
         Store->Store(summary);
     } catch (const ELibraryError& e) {
-        Form.statusBar()->showMessage(ToQString(e.what()), 10000);
+        Form.statusBar()->showMessage(ToQString(e.what()), kNoteMs);
     }
 }
 
@@ -270,6 +356,11 @@ bool TLibraryPanel::StartIndexing() {
         QMetaObject::invokeMethod(
             this, [this, walked, walkComplete] { WatchFolders(walked, walkComplete); }, Qt::QueuedConnection);
         try {
+            // A walk cut short has not seen every demo: it forgets none.
+            if (walkComplete) {
+                TLibrary library(LibraryPath);
+                ForgetGoneDemos(library, folders, demos);
+            }
             const auto progress = [this](const TIndexProgress& p) {
                 QMetaObject::invokeMethod(this, [this, p] { ShowProgress(p.Done, p.Total); }, Qt::QueuedConnection);
             };

@@ -52,6 +52,11 @@ public:
     // Leaves the results: an empty field, the listed folder again.
     void ReturnToFolder();
 
+    // The demo's row went with its file (the window moved it to the trash): the library forgets it.
+    void DemoRemoved(const std::string& path);
+    // The window renamed the demo: its entry follows it to the new name.
+    void DemoRenamed(const std::string& from, const std::string& to);
+
     // Reads every demo below the library folders in the background; false
     // when an indexing already runs or there is nothing to index.
     bool StartIndexing();
@@ -79,6 +84,10 @@ private:
     void ShowProgress(size_t done, size_t total);
     void IndexingDone(bool cancelled);
     void WatchFolders(const std::vector<std::string>& folders, bool walkComplete);
+    // A selected result whose file went: a gone one leaves, an unreachable one is marked.
+    void CheckSelectedResult();
+    void MarkUnreachable(int row);
+    void ShowResultCount();
 
     TMainForm& Form;
     std::string LibraryPath;
@@ -86,6 +95,7 @@ private:
     std::unique_ptr<TDemoCellsSource> Cells; // the window's KnownDemos
     QString ProblemText;
     bool Results = false;
+    uint64_t ResultTotal = 0; // how many demos the search shown found
     QTimer SearchDelay;
     QTimer Rescan;           // a library folder that cannot be watched is looked at again now and then
     bool IndexAgain = false; // the watch saw a change while an indexing ran

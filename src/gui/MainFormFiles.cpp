@@ -1,10 +1,13 @@
 // "Delete" and "Rename" of the demo list: the selected demos go to the
 // desktop's trash after a confirmation; a name edited in place renames the
-// file. Both stop a reading of the file first (it is open while read).
+// file. Both stop a reading of the file first (it is open while read), and
+// the demo library follows: it forgets a demo moved to the trash and keeps a
+// renamed one's entry under its new name.
 
 #include "gui/MainForm.h"
 
 #include "gui/DemoListView.h"
+#include "gui/LibraryPanel.h"
 #include "gui/QtText.h"
 
 #include <QDir>
@@ -53,6 +56,8 @@ void TMainForm::Delete1Click()
         }
         Readings.Forget(path);
         RemoveDemoRow(row);
+        if (LibraryPanel)
+            LibraryPanel->DemoRemoved(path);
     }
 }
 
@@ -93,6 +98,8 @@ void TMainForm::ListView1Edited(const QString& editedPath, const QString& typed)
     }
     const std::string renamed = PathFromQString(target);
     Readings.Move(path, renamed);
+    if (LibraryPanel)
+        LibraryPanel->DemoRenamed(path, renamed);
     if (const auto stamp = ListedStamps.find(path); stamp != ListedStamps.end()) {
         ListedStamps[renamed] = stamp->second;
         ListedStamps.erase(path);

@@ -35,6 +35,9 @@ struct TLibraryDemo {
     uint64_t Players = 0;
     bool EndedEarly = false;
     std::string EndReason;
+    // Set by a search that looks at the files: neither the file nor its folder
+    // is there (a disk not mounted, a folder moved away), so it may come back.
+    bool Unreachable = false;
 };
 
 // The first demos of a search, by path, and how many demos match in all.
@@ -74,6 +77,11 @@ public:
     void Store(std::span<const TDemoSummary> summaries);
     // Forgets the entry of the path (a file that is gone).
     void Forget(const std::string& path);
+    // Forgets the entries of the paths in one go (all or none).
+    void Forget(std::span<const std::string> paths);
+    // The entry of from answers for to from now on (the file was renamed or
+    // moved); an entry of to is replaced.
+    void Move(const std::string& from, const std::string& to);
     // The entry of the path when the file still has the stamp it was read with
     // (none for a file that has no stamp).
     std::optional<TLibraryDemo> Lookup(const std::string& path, const std::optional<TDemoFileStamp>& stamp);
@@ -81,6 +89,8 @@ public:
     std::vector<TDemoSummary::TChat> ChatOf(const std::string& path);
     // Every entry of a demo directly inside the folder (stamps not compared).
     std::vector<TLibraryDemo> EntriesOfFolder(const std::string& folder);
+    // The paths of the entries below the folder, at any depth, in byte order.
+    std::vector<std::string> PathsBelow(const std::string& folder);
     // The demos that match every term, ordered by path.
     std::vector<TLibraryDemo> Search(const TLibraryQuery& query);
     // The first limit of those demos by path, and how many there are: a

@@ -99,6 +99,37 @@ TEST_F(LibraryCliTest, LimitPrintsTheFirstDemosAndSaysHowManyMatch) {
         EXPECT_EQ(RunCli({"search", "karaul0v", "--limit", bad}).ExitCode, 2) << bad;
 }
 
+std::vector<std::string> FoundPaths(const TRunResult& search) {
+    std::vector<std::string> paths;
+    for (const nlohmann::json& row : nlohmann::json::parse(search.Out))
+        paths.push_back(row["path"]);
+    return paths;
+}
+
+// Deleted, renamed and moved outside the program: search no more prints a demo
+// whose file is gone, and index removes the entries gone from its folders.
+TEST_F(LibraryCliTest, DemosThatAreGoneAreNotFoundAndIndexRemovesThem) {
+    ASSERT_EQ(RunCli({"index", FolderA, FolderB}).ExitCode, 0);
+    fs::remove(FolderA + "/match.dem");
+    const TRunResult found = RunCli({"search", "--json", "karaul0v"});
+    EXPECT_EQ(found.ExitCode, 0) << found.Err;
+    EXPECT_EQ(FoundPaths(found), std::vector<std::string>{FolderB + "/deeper/again.dem"});
+    EXPECT_EQ(found.Err, "");
+
+    fs::rename(FolderB + "/hltv.dem", FolderB + "/renamed.dem");
+    fs::rename(FolderB + "/deeper", FolderB + "/moved");
+    const TRunResult index = RunCli({"index"});
+    EXPECT_EQ(index.ExitCode, 0) << index.Err;
+    EXPECT_EQ(index.Out,
+              "2 demos: 2 read, 0 already known, 0 failed\n"); // the summary line stays as it was
+    EXPECT_EQ(index.Err, "orvalin-cli: 2 demos that are gone were removed from the library\n");
+    EXPECT_EQ(FoundPaths(RunCli({"search", "--json", "map:cs_assault"})),
+              std::vector<std::string>{FolderB + "/renamed.dem"});
+    EXPECT_EQ(FoundPaths(RunCli({"search", "--json", "karaul0v"})),
+              std::vector<std::string>{FolderB + "/moved/again.dem"});
+    EXPECT_EQ(RunCli({"index"}).Err, "");
+}
+
 TEST_F(LibraryCliTest, TwoIndexingsAtOnceBothSucceed) {
     auto first = std::async(std::launch::async, [&] { return RunCli({"index", FolderA, FolderB}); });
     const TRunResult second = RunCli({"index", FolderB, FolderA});

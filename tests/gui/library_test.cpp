@@ -1,6 +1,7 @@
 // The library in the window: the search field and its results across
-// folders, the cells of known demos at once, and the window writing its
-// readings while orvalin-cli indexes into the same library.
+// folders, the cells of known demos at once, demos deleted, renamed or gone
+// leaving it, and the window writing its readings while orvalin-cli indexes
+// into the same library.
 
 #include "GuiTestSupport.h"
 
@@ -12,11 +13,13 @@
 #include "library/LibraryPath.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
-#include <QLocale>
 #include <QLineEdit>
-#include <QSignalSpy>
+#include <QLocale>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 
 #include <filesystem>
@@ -42,7 +45,14 @@ void CopyShared(const TDemoFolder& folder, const char* demo, const QString& name
 
 class LibraryTest : public QObject {
     Q_OBJECT
+    QTemporaryDir DataHome;
+
 private slots:
+    void initTestCase() {
+        // The trash of a home of the test's own.
+        qputenv("XDG_DATA_HOME", DataHome.path().toLocal8Bit());
+    }
+
     void findsAPlayerAcrossFoldersAndEscapeReturnsToTheFolder()
     {
         TTempHome home;
@@ -184,6 +194,86 @@ private slots:
         QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn), QStringList{"hltv.dem"});
         QTRY_VERIFY(panel.Watch->WatchedFolders().contains(library.FilePath("later")));
         QVERIFY(!panel.Rescanning());
+
+        // Deleted, and a folder renamed, by another program: the watch drops what is gone.
+        QVERIFY(QFile::remove(library.FilePath("season/old.dem")));
+        QVERIFY(QDir(library.Path()).rename("later", "moved"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            panel.Library()->PathsBelow(library.Path().toStdString()),
+            (std::vector<std::string>{library.FilePath("moved/hltv.dem").toStdString(),
+                                      library.FilePath("season/week1/final.dem").toStdString()}),
+            30000);
+    }
+
+    void theWindowsDeleteAndRenameReachTheLibrary() {
+        TTempHome home;
+        TDemoFolder folder;
+        CopyShared(folder, kNameChange, "a.dem");
+        CopyShared(folder, "cstrike-hltv-cs_assault.dem", "b.dem");
+        const std::string libraryPath = DefaultLibraryPath(home.Environment);
+        IndexDemos(libraryPath, FindDemosBelow({folder.Path().toStdString()}), TIndexOptions{2});
+        TMainFormOptions options = home.Options();
+        options.Confirm = [](const QString&) { return true; };
+        TMainForm form(std::move(options));
+        QVERIFY(form.ShellTreeView1->SetStartFolder(folder.Path()));
+        QVERIFY(WaitForScan(form));
+        TLibrary library(libraryPath);
+
+        form.ListView1Edited(folder.FilePath("b.dem"), "final.dem");
+        const std::string renamed = folder.FilePath("final.dem").toStdString();
+        QVERIFY(QFile::exists(folder.FilePath("final.dem")));
+        QCOMPARE(library.Search(ParseLibraryQuery("map:cs_assault")).size(), size_t(1));
+        QCOMPARE(library.Search(ParseLibraryQuery("map:cs_assault")).front().Path, renamed);
+        // The entry answers for the renamed file as it stands: it is not read again.
+        QVERIFY(library.Lookup(renamed, ReadDemoFileStamp(renamed)));
+
+        QVERIFY(SelectRowNamed(form, "a.dem") >= 0);
+        form.Delete1Click();
+        QVERIFY(!QFile::exists(folder.FilePath("a.dem")));
+        QVERIFY(library.Search(ParseLibraryQuery("player:karaul0v")).empty());
+        QCOMPARE(library.DemoCount(), uint64_t(1));
+        QVERIFY(form.ShownMessages.isEmpty());
+    }
+
+    void aResultWhoseFileWentLeavesTheListWhenSelected() {
+        TTempHome home;
+        TDemoFolder folder;
+        CopyShared(folder, kNameChange, "first.dem");
+        CopyShared(folder, kNameChange, "second.dem");
+        const std::string libraryPath = DefaultLibraryPath(home.Environment);
+        IndexDemos(libraryPath, FindDemosBelow({folder.Path().toStdString()}), TIndexOptions{2});
+        // Read from a disk that is not mounted now.
+        TDemoSummary away;
+        away.Path = folder.FilePath("disk/away.dem").toStdString();
+        away.Players.push_back({1, "Karaul0v", "", "CT", 0, 0});
+        TLibrary(libraryPath).Store(away);
+        QVERIFY(QFile::remove(folder.FilePath("first.dem"))); // before the window started
+
+        TMainForm form(home.Options());
+        TLibraryPanel& panel = *form.LibraryPanel;
+        panel.SearchLibrary("player:karaul0v");
+        QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn),
+                 (QStringList{"away.dem", "second.dem"}));
+        QCOMPARE(panel.ResultCount->text(), QString("2 demos found"));
+        const QColor grey = form.ListView1->palette().color(QPalette::Disabled, QPalette::Text);
+        QCOMPARE(form.ListView1->item(0, TDemoListView::NameColumn)->foreground().color(), grey);
+        QVERIFY(form.ListView1->item(1, TDemoListView::NameColumn)->foreground().color() != grey);
+
+        // Gone while the results are shown.
+        QVERIFY(QFile::remove(folder.FilePath("second.dem")));
+        QVERIFY(SelectRowNamed(form, "second.dem") >= 0);
+        QTRY_COMPARE(ColumnTexts(form, TDemoListView::NameColumn), QStringList{"away.dem"});
+        QCOMPARE(panel.ResultCount->text(), QString("1 demo found"));
+        QVERIFY2(form.statusBar()->currentMessage().endsWith(
+                     "second.dem\" is no longer there: it has left the library."),
+                 qPrintable(form.statusBar()->currentMessage()));
+        QCOMPARE(panel.Library()->DemoCount(), uint64_t(1)); // only the unreachable one is kept
+
+        QVERIFY(SelectRowNamed(form, "away.dem") >= 0);
+        QTRY_VERIFY(form.statusBar()->currentMessage().contains("its folder is not there"));
+        QCOMPARE(form.ListView1->rowCount(), 1);
+        QCOMPARE(panel.Library()->DemoCount(), uint64_t(1));
+        QVERIFY(form.ShownMessages.isEmpty());
     }
 
     void aLibraryFolderThatCannotBeWatchedIsLookedAtAgain()

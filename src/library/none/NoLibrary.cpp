@@ -18,9 +18,12 @@ void TLibrary::SetCacheSize(uint64_t) {}
 void TLibrary::Store(const TDemoSummary&) {}
 void TLibrary::Store(std::span<const TDemoSummary>) {}
 void TLibrary::Forget(const std::string&) {}
+void TLibrary::Forget(std::span<const std::string>) {}
+void TLibrary::Move(const std::string&, const std::string&) {}
 std::optional<TLibraryDemo> TLibrary::Lookup(const std::string&, const std::optional<TDemoFileStamp>&) { return std::nullopt; }
 std::vector<TDemoSummary::TChat> TLibrary::ChatOf(const std::string&) { return {}; }
 std::vector<TLibraryDemo> TLibrary::EntriesOfFolder(const std::string&) { return {}; }
+std::vector<std::string> TLibrary::PathsBelow(const std::string&) { return {}; }
 std::vector<TLibraryDemo> TLibrary::Search(const TLibraryQuery&) { return {}; }
 TLibraryMatches TLibrary::Search(const TLibraryQuery&, size_t) { return {}; }
 uint64_t TLibrary::DemoCount() { return 0; }

@@ -131,9 +131,30 @@ void TLibrary::Store(std::span<const TDemoSummary> summaries) {
 }
 
 void TLibrary::Forget(const std::string& path) {
+    Forget(std::span(&path, 1));
+}
+
+void TLibrary::Forget(std::span<const std::string> paths) {
     Guarded(*this, "write to", [&] {
         SQLite::Transaction transaction(Database->Connection, SQLite::TransactionBehavior::IMMEDIATE);
-        ForgetIn(Database->Connection, path);
+        for (const std::string& path : paths)
+            ForgetIn(Database->Connection, path);
+        transaction.commit();
+    });
+}
+
+void TLibrary::Move(const std::string& from, const std::string& to) {
+    if (from == to)
+        return;
+    Guarded(*this, "write to", [&] {
+        SQLite::Database& db = Database->Connection;
+        SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+        ForgetIn(db, to);
+        SQLite::Statement move(db, "UPDATE demos SET path = ?, folder = ? WHERE path = ?");
+        move.bind(1, to);
+        move.bind(2, FolderOf(to));
+        move.bind(3, from);
+        move.exec();
         transaction.commit();
     });
 }
@@ -177,6 +198,28 @@ std::vector<TLibraryDemo> TLibrary::EntriesOfFolder(const std::string& folder) {
         while (query.executeStep())
             demos.push_back(ReadLibraryDemo(query));
         return demos;
+    });
+}
+
+std::vector<std::string> TLibrary::PathsBelow(const std::string& folder) {
+    // The paths that start with the folder and a separator: a range of the index of paths.
+    std::string first = FolderKey(folder);
+    if (first.empty())
+        return {};
+    if (first.back() != '/' && first.back() != '\\')
+        first += std::filesystem::path::preferred_separator;
+    std::string past = first;
+    ++past.back();
+    return Guarded(*this, "read", [&] {
+        SQLite::Statement query(
+            Database->Connection,
+            "SELECT path FROM demos WHERE path >= ? AND path < ? ORDER BY path");
+        query.bind(1, first);
+        query.bind(2, past);
+        std::vector<std::string> paths;
+        while (query.executeStep())
+            paths.push_back(query.getColumn(0).getString());
+        return paths;
     });
 }
 
