@@ -123,7 +123,7 @@ TEST_F(LibraryCliTest, DemosThatAreGoneAreNotFoundAndIndexRemovesThem) {
     EXPECT_EQ(index.Out,
               "2 demos: 2 read, 0 already known, 0 failed\n"); // the summary line stays as it was
     EXPECT_EQ(index.Err, "orvalin-cli: 2 demos that are gone were removed from the library\n");
-    EXPECT_EQ(FoundPaths(RunCli({"search", "--json", "map:cs_assault"})),
+    EXPECT_EQ(FoundPaths(RunCli({"search", "--json", "server:1.6"})), // the HLTV recording's server
               std::vector<std::string>{FolderB + "/renamed.dem"});
     EXPECT_EQ(FoundPaths(RunCli({"search", "--json", "karaul0v"})),
               std::vector<std::string>{FolderB + "/moved/again.dem"});

@@ -222,8 +222,9 @@ private slots:
         form.ListView1Edited(folder.FilePath("b.dem"), "final.dem");
         const std::string renamed = folder.FilePath("final.dem").toStdString();
         QVERIFY(QFile::exists(folder.FilePath("final.dem")));
-        QCOMPARE(library.Search(ParseLibraryQuery("map:cs_assault")).size(), size_t(1));
-        QCOMPARE(library.Search(ParseLibraryQuery("map:cs_assault")).front().Path, renamed);
+        // The HLTV recording, by its server's name.
+        QCOMPARE(library.Search(ParseLibraryQuery("server:1.6")).size(), size_t(1));
+        QCOMPARE(library.Search(ParseLibraryQuery("server:1.6")).front().Path, renamed);
         // The entry answers for the renamed file as it stands: it is not read again.
         QVERIFY(library.Lookup(renamed, ReadDemoFileStamp(renamed)));
 
