@@ -119,6 +119,11 @@ private slots:
     // Answered on the terminal, with no display and no window.
     void helpAndVersionPrintWithoutADisplay()
     {
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+        QSKIP("the thread sanitizer fails in the child a process start forks");
+#endif
+#endif
         for (const QString& argument : {QStringLiteral("--help"), QStringLiteral("--version")}) {
             QProcess window;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
