@@ -3,6 +3,7 @@
 #include "app/AsciiText.h"
 #include "app/GameTextCodes.h"
 #include "app/MatchText.h"
+#include "app/Scoreboard.h"
 #include "game/CstrikeMessages.h"
 #include "game/ValveMessages.h"
 
@@ -508,14 +509,7 @@ TTextColour TeamColour(const THLServerEmulation& server, int number) {
         auto* info = dynamic_cast<const cstrike::gmsgTeamInfo*>(record->Message);
         if (!info || info->Index != number)
             continue;
-        const std::string team = AsciiLower(info->Team);
-        if (team == "terrorist")
-            return TTextColour::Terrorist;
-        if (team == "ct")
-            return TTextColour::CounterTerrorist;
-        if (team == "spectator" || team == "unassigned")
-            return TTextColour::Spectator;
-        return TTextColour::Usual;
+        return TeamColour(info->Team);
     }
     return TTextColour::Usual;
 }

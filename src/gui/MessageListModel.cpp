@@ -99,15 +99,9 @@ void TMessageListModel::SortOrder()
 
 void TMessageListModel::sort(int column, Qt::SortOrder order)
 {
-    beginResetModel();
     SortColumn = column >= 0 && column < 3 ? column : -1;
     Order = order;
-    Sorted.clear();
-    SortedUpTo = 0;
-    if (SortColumn >= 0)
-        SortOrder();
-    Count = SortColumn < 0 ? static_cast<int>(Rows.size()) : static_cast<int>(Sorted.size());
-    endResetModel();
+    Reset();
 }
 
 void TMessageListModel::Reset()
