@@ -13,9 +13,6 @@ constexpr uint8_t kMaxPlayerNumber = 32;
 // The game tells one round end in a text and a radio sound or two, within a
 // moment; a second code that late is the same end.
 constexpr float kSameEndSeconds = 2.0f;
-// Frame times start again with each segment and each reconnection; a step
-// back this large is such a new clock, not jitter.
-constexpr float kClockBackSeconds = 0.5f;
 
 template <class T> const T* As(const THLGameMessage& message) {
     return dynamic_cast<const T*>(&message);
@@ -26,6 +23,7 @@ template <class T> const T* As(const THLGameMessage& message) {
 void TMatchTracker::Reset() {
     Match = TMatch{};
     LastTime = 0;
+    Clock.Reset();
     CountAgain = false;
     StartUnseen = false;
 }
@@ -37,7 +35,7 @@ void TMatchTracker::SetGame(std::string_view gameDir) {
 bool TMatchTracker::GameMessage(const THLGameMessage& message, float time,
                                 const THLServerEmulation& server) {
     // On a new clock a running round goes on, but its start is not on it.
-    if (time + kClockBackSeconds < LastTime && Running()) {
+    if (Clock.StartsAgain(time) && Running()) {
         Match.Rounds.back().Start = time;
         Match.Rounds.back().OpenStart = true;
     }

@@ -7,6 +7,7 @@
 // map change or the demo's own start or end leave a round open.
 
 #include "app/Match.h"
+#include "app/MessageClock.h"
 #include "game/GameMessage.h"
 #include "game/ServerEmulation.h"
 
@@ -45,6 +46,7 @@ private:
 
     TMatch& Match;
     float LastTime = 0;
+    TMessageClock Clock; // frame times start again with each segment and reconnection
     // The next round is numbered 1 (a restart).
     bool CountAgain = false;
     // The next round's start was not seen (a map change or reconnection).

@@ -1,5 +1,5 @@
 #pragma once
-// Where the frame times of the message list start again: each segment of a
+// Where frame times start again (the message list, the match): each segment of a
 // recording, and each reconnection to a server or a new map, has a clock of
 // its own, so the list marks the place with a line instead of leaving a row
 // at 00:00:24 above one at 00:00:08 unexplained.
