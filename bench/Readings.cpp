@@ -1,6 +1,6 @@
 #include "Readings.h"
 
-#include "app/DemoDetailsPresenter.h"
+#include "app/details/DemoDetailsPresenter.h"
 #include "demo/DemoFile.h"
 #include "game/MessageDecoding.h"
 #include "platform/HandOver.h"

@@ -1,6 +1,6 @@
 #include "RepeatedRecording.h"
 
-#include "app/AsciiText.h"
+#include "platform/text/AsciiText.h"
 #include "demobuilder/DemoBuilder.h"
 #include "demo/DemoFile.h"
 #include "demo/DemoReader.h"

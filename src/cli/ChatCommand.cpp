@@ -2,7 +2,7 @@
 // "Export Chat..." writes them (one line each: time, sender and text separated
 // by tabs, in UTF-8).
 
-#include "app/ChatExport.h"
+#include "app/gametext/ChatExport.h"
 #include "cli/Command.h"
 #include "cli/DemoOfCommand.h"
 #include "cli/DecodingFlags.h"

@@ -1,6 +1,6 @@
 #include "cli/DemoOfCommand.h"
 
-#include "app/DemoReading.h"
+#include "app/reading/DemoReading.h"
 #include "cli/Command.h"
 
 namespace orvalin::cli {

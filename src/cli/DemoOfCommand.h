@@ -4,7 +4,7 @@
 // reading that ended on a failure said there too (the views show no reader
 // failure: the read just ends).
 
-#include "app/DemoDetailsPresenter.h"
+#include "app/details/DemoDetailsPresenter.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // orvalin-cli info FILE: reads the demo with the details presenter, as the
 // window does with FILE selected, and prints the views once the read ended.
 
-#include "app/DisplayText.h"
+#include "platform/text/DisplayText.h"
 #include "cli/Command.h"
-#include "app/DemoReading.h"
+#include "app/reading/DemoReading.h"
 #include "cli/DecodingFlags.h"
 #include "cli/DemoOfCommand.h"
 #include "cli/JsonValue.h"

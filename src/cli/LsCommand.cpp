@@ -1,7 +1,7 @@
 // orvalin-cli ls DIR: the demo list of a folder as the window shows it, and
 // with --details the cells that reading each demo fills.
 
-#include "app/ParallelWork.h"
+#include "platform/ParallelWork.h"
 #include "cli/Command.h"
 #include "cli/DecodingFlags.h"
 #include "cli/JsonValue.h"

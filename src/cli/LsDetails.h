@@ -3,7 +3,7 @@
 // for one demo of the list. The reading itself is provided by the details
 // presenter's side and installed with a static TDemoRowDetailsRegistration.
 
-#include "app/DemoList.h"
+#include "app/folder/DemoList.h"
 #include "game/MessageDecoding.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The reading behind `ls --details`: the details presenter's reading of one
 // demo, installed into LsDetails.
 
-#include "app/DemoReading.h"
+#include "app/reading/DemoReading.h"
 #include "cli/LsDetails.h"
 
 namespace orvalin::cli {

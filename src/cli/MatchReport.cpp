@@ -1,8 +1,8 @@
 #include "cli/MatchReport.h"
 
-#include "app/FormatDemoTime.h"
-#include "app/MatchText.h"
-#include "app/Scoreboard.h"
+#include "app/details/FormatDemoTime.h"
+#include "app/match/MatchText.h"
+#include "app/match/Scoreboard.h"
 #include "cli/JsonValue.h"
 #include "cli/TextTable.h"
 

@@ -2,7 +2,7 @@
 // The match as `info` prints it (the "Match" view and the "match" member) and
 // one kill as `kills` prints it.
 
-#include "app/Match.h"
+#include "app/match/Match.h"
 #include "cli/JsonWriter.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 // orvalin-cli repair FILE [-o OUT]: writes a repaired copy of a recording the
 // game did not finish, as the window's "Repair Demo..." does.
 
-#include "app/FormatDemoTime.h"
-#include "app/RepairedCopy.h"
+#include "app/details/FormatDemoTime.h"
+#include "app/folder/RepairedCopy.h"
 #include "cli/Command.h"
 #include "demo/DemoRepair.h"
 

@@ -1,6 +1,6 @@
 #include "cli/TextTable.h"
 
-#include "app/DisplayText.h"
+#include "platform/text/DisplayText.h"
 
 #include <algorithm>
 

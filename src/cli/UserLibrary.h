@@ -2,7 +2,7 @@
 // The user's demo library as the verbs use it: opened at its place, a notice
 // about a file set aside printed on stderr.
 
-#include "app/DemoDetailsPresenter.h"
+#include "app/details/DemoDetailsPresenter.h"
 #include "library/Library.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 // the homepage address, which opens when clicked. No buttons: the window's
 // close button closes it.
 
-#include "app/Settings.h"
+#include "app/settings/Settings.h"
 
 #include <QDialog>
 

@@ -4,7 +4,7 @@
 // not be read). Each cell keeps the bytes it was given, so sorting compares
 // what the list holds, exactly as the command line's list does.
 
-#include "app/DemoList.h"
+#include "app/folder/DemoList.h"
 
 #include <QIcon>
 #include <QTableWidget>

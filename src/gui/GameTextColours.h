@@ -2,7 +2,7 @@
 // The colours the game gives chat and kill lines, in shades that read on the
 // list's light background.
 
-#include "app/ColouredText.h"
+#include "app/details/ColouredText.h"
 
 #include <QColor>
 

@@ -4,7 +4,7 @@
 // complete reading remembered, and the indexing of the library folders in the
 // background with its progress and Cancel in the status bar.
 
-#include "app/DemoCellsMemory.h"
+#include "app/folder/DemoCellsMemory.h"
 #include "library/Library.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "gui/LibraryWatch.h"
 
-#include "app/DemoList.h"
+#include "app/folder/DemoList.h"
 #include "gui/QtText.h"
 
 #include <QDateTime>

@@ -4,7 +4,7 @@
 #include "gui/MainForm.h"
 #include "gui/WindowCommandLine.h"
 
-#include "app/Settings.h"
+#include "app/settings/Settings.h"
 
 #include <QApplication>
 #include <QIcon>

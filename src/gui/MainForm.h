@@ -2,10 +2,10 @@
 // The Orvalin window: the folder tree, the demo list with its folder scan and
 // pop-up menu, and the details tabs bound to the presenter's view model.
 
-#include "app/DemoCellsMemory.h"
-#include "app/DemoDetailsPresenter.h"
-#include "app/DetailsViewModel.h"
-#include "app/Settings.h"
+#include "app/folder/DemoCellsMemory.h"
+#include "app/details/DemoDetailsPresenter.h"
+#include "app/details/DetailsViewModel.h"
+#include "app/settings/Settings.h"
 #include "platform/UserEnvironment.h"
 
 #include <QMainWindow>

@@ -3,7 +3,7 @@
 
 #include "gui/MainForm.h"
 
-#include "app/ChatExport.h"
+#include "app/gametext/ChatExport.h"
 #include "gui/DetailsPages.h"
 #include "gui/QtText.h"
 

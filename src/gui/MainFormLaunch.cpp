@@ -3,10 +3,10 @@
 
 #include "gui/MainForm.h"
 
-#include "app/DemoGameDir.h"
-#include "app/LaunchHelp.h"
-#include "app/LaunchPlan.h"
-#include "app/SettingsGameSearch.h"
+#include "app/folder/DemoGameDir.h"
+#include "app/launch/LaunchHelp.h"
+#include "app/launch/LaunchPlan.h"
+#include "app/settings/SettingsGameSearch.h"
 #include "gui/DemoListView.h"
 #include "gui/QtText.h"
 #include "gui/SearchThread.h"

@@ -3,7 +3,7 @@
 
 #include "gui/MainForm.h"
 
-#include "app/Association.h"
+#include "platform/desktop/Association.h"
 #include "gui/AboutForm.h"
 #include "gui/OptionsForm.h"
 #include "gui/QtText.h"

@@ -4,7 +4,7 @@
 
 #include "gui/MainForm.h"
 
-#include "app/RepairedCopy.h"
+#include "app/folder/RepairedCopy.h"
 #include "demo/DemoRepair.h"
 #include "gui/DemoListView.h"
 #include "gui/QtText.h"

@@ -4,7 +4,7 @@
 
 #include "gui/MainForm.h"
 
-#include "app/DemoFolderChanges.h"
+#include "app/folder/DemoFolderChanges.h"
 #include "gui/DemoListView.h"
 #include "gui/QtText.h"
 #include "gui/SearchThread.h"

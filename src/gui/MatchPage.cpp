@@ -1,9 +1,9 @@
 #include "gui/MatchPage.h"
 
-#include "app/FormatDemoTime.h"
-#include "app/AsciiText.h"
-#include "app/MatchText.h"
-#include "app/Scoreboard.h"
+#include "app/details/FormatDemoTime.h"
+#include "platform/text/AsciiText.h"
+#include "app/match/MatchText.h"
+#include "app/match/Scoreboard.h"
 #include "gui/GameTextColours.h"
 #include "gui/QtText.h"
 

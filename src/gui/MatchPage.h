@@ -6,7 +6,7 @@
 // Shows a TMatch; changes that come fast while a demo is read are shown
 // together, a moment later.
 
-#include "app/Match.h"
+#include "app/match/Match.h"
 
 #include <QWidget>
 

@@ -6,7 +6,7 @@
 // sorts them by that column (the lines left out), a third click returns to
 // the recording's order.
 
-#include "app/DetailsViewModel.h"
+#include "app/details/DetailsViewModel.h"
 
 #include <QAbstractTableModel>
 

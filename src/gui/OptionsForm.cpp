@@ -1,6 +1,6 @@
 #include "gui/OptionsForm.h"
 
-#include "app/LaunchPlan.h"
+#include "app/launch/LaunchPlan.h"
 #include "gui/BlankWrappedText.h"
 #include "gui/QtText.h"
 #include "platform/EPInfoExe.h"

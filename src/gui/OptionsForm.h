@@ -4,7 +4,7 @@
 // and the preferences. It only shows and edits; the main window fills it from
 // the settings and takes the values back on OK.
 
-#include "app/Settings.h"
+#include "app/settings/Settings.h"
 
 #include <QDialog>
 

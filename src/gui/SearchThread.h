@@ -5,7 +5,7 @@
 // sort. A scan told to stop hands over nothing more: a call already queued
 // sees the flag on the user-interface thread and drops its row.
 
-#include "app/DemoList.h"
+#include "app/folder/DemoList.h"
 #include "platform/Thread.h"
 
 #include <functional>

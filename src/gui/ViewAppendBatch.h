@@ -5,7 +5,7 @@
 // made the window's reading several times slower than the reading itself, and
 // a user sees no more than ten updates a second.
 
-#include "app/DetailsViewModel.h"
+#include "app/details/DetailsViewModel.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "gui/WindowCommandLine.h"
 
-#include "app/Settings.h"
+#include "app/settings/Settings.h"
 
 #include <cstdio>
 #include <string_view>

@@ -5,7 +5,7 @@
 // one per thread. Several programs may write at once (each write waits for
 // the others).
 
-#include "app/DemoSummary.h"
+#include "app/reading/DemoSummary.h"
 #include "library/SearchQuery.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // The library as a source of a listed row's cells: a demo it knows in the
 // same state shows its HLTV, Game and Server cells without being read.
 
-#include "app/DemoCellsMemory.h"
+#include "app/folder/DemoCellsMemory.h"
 #include "library/Library.h"
 
 namespace orvalin {

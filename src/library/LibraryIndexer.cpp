@@ -1,8 +1,8 @@
 #include "library/LibraryIndexer.h"
 
-#include "app/DemoList.h"
-#include "app/DemoReading.h"
-#include "app/ParallelWork.h"
+#include "app/folder/DemoList.h"
+#include "app/reading/DemoReading.h"
+#include "platform/ParallelWork.h"
 #include "library/Library.h"
 
 #include <algorithm>

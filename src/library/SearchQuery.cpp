@@ -1,6 +1,6 @@
 #include "library/SearchQuery.h"
 
-#include "app/AsciiText.h"
+#include "platform/text/AsciiText.h"
 
 #include <utility>
 

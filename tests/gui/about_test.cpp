@@ -4,7 +4,7 @@
 
 #include "GuiTestSupport.h"
 
-#include "app/Settings.h"
+#include "app/settings/Settings.h"
 #include "gui/AboutForm.h"
 #include "platform/UserRegistry.h"
 

@@ -4,7 +4,7 @@
 
 #include "GuiTestSupport.h"
 
-#include "app/ChatExport.h"
+#include "app/gametext/ChatExport.h"
 #include "gui/DetailsPages.h"
 #include "gui/ShellTreeView.h"
 

@@ -7,7 +7,7 @@
 #include "GuiTestSupport.h"
 
 #include "FakeGame.h"
-#include "app/Settings.h"
+#include "app/settings/Settings.h"
 #include "gui/DemoListView.h"
 #include "gui/OptionsForm.h"
 #include "gui/ShellTreeView.h"

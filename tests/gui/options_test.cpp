@@ -6,8 +6,8 @@
 #include "GuiTestSupport.h"
 
 #include "PeBuilder.h"
-#include "app/Association.h"
-#include "app/Settings.h"
+#include "platform/desktop/Association.h"
+#include "app/settings/Settings.h"
 #include "gui/BlankWrappedText.h"
 #include "gui/OptionsForm.h"
 #include "gui/ShellTreeView.h"

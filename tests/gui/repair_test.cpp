@@ -5,7 +5,7 @@
 
 #include "GuiTestSupport.h"
 
-#include "app/RepairedCopy.h"
+#include "app/folder/RepairedCopy.h"
 #include "gui/DemoListView.h"
 #include "gui/DetailsPages.h"
 #include "gui/QtText.h"

@@ -3,8 +3,8 @@
 // at once.
 
 #include "LibraryTestSupport.h"
-#include "app/DemoReading.h"
-#include "app/DisplayText.h"
+#include "app/reading/DemoReading.h"
+#include "platform/text/DisplayText.h"
 #include "library/LibraryIndexer.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Writing and looking up the entries of demos and the library folders.
 
-#include "app/DisplayText.h"
+#include "platform/text/DisplayText.h"
 #include "library/sqlite/Database.h"
 
 #include <filesystem>

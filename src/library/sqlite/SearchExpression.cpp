@@ -7,7 +7,7 @@
 
 #include "library/sqlite/SearchExpression.h"
 
-#include "app/AsciiText.h"
+#include "platform/text/AsciiText.h"
 
 namespace orvalin {
 namespace {
