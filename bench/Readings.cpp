@@ -113,10 +113,11 @@ TReadResult ReadWithPresenter(const std::string& path, TDecodingMode decoding) {
     entry.Path = path;
     entry.Size = static_cast<int64_t>(std::filesystem::file_size(path));
     const TDemoListRow row = MakeDemoListRow(entry, ",");
-    presenter.SetSelectedRow(TSelectedDemoRow{row, 0});
-    if (!presenter.ListView1Change(row, TItemChange::State)) {
+    try {
+        presenter.ReadRow(row);
+    } catch (const EDemoOpenError& e) {
         TReadResult result;
-        result.Failure = "the presenter did not open " + path;
+        result.Failure = e.what();
         return result;
     }
     loop.RunUntilClosed(*presenter.DemoFile());

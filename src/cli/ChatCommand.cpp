@@ -20,16 +20,15 @@ struct TChatOptions {
 };
 
 int RunChat(const TChatOptions& options) {
-    TDetailsViewModel model;
-    TDemoDetailsPresenter presenter(model, TReadMode::Inline);
-    presenter.Decoding = options.Decoding.Mode();
-    if (!ReadDemoOfCommand(presenter, options.File))
+    TDemoReading reading(TReadMode::Inline);
+    reading.Decoding = options.Decoding.Mode();
+    if (!ReadDemoOfCommand(reading, options.File))
         return ExitFailure;
     // The lines read before a failure are printed all the same, as the window keeps them.
-    ReportEarlyEnd(presenter, options.File);
+    ReportEarlyEnd(reading, options.File);
 
     TOutputBuffer out(stdout);
-    out.Line() += ChatText(presenter.ChatLines());
+    out.Line() += ChatText(reading.Facts().Chat);
     out.Flush();
     if (!out.Good()) {
         PrintError("cannot write the output");

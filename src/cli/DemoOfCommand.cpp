@@ -1,13 +1,12 @@
 #include "cli/DemoOfCommand.h"
 
-#include "app/reading/DemoReading.h"
 #include "cli/Command.h"
 
 namespace orvalin::cli {
 
-bool ReadDemoOfCommand(TDemoDetailsPresenter& presenter, const std::string& file) {
+bool ReadDemoOfCommand(TDemoReading& reading, const std::string& file) {
     try {
-        ReadSelectedDemo(presenter, DemoRowOfFile(file));
+        reading.Open(file);
     } catch (const EDemoOpenError& e) {
         PrintError(e.what());
         return false;
@@ -15,9 +14,9 @@ bool ReadDemoOfCommand(TDemoDetailsPresenter& presenter, const std::string& file
     return true;
 }
 
-void ReportEarlyEnd(const TDemoDetailsPresenter& presenter, const std::string& file) {
-    if (presenter.DemoFile() && !presenter.DemoFile()->FailureText.empty())
-        PrintError(file + ": reading ended early: " + presenter.DemoFile()->FailureText);
+void ReportEarlyEnd(const TDemoReading& reading, const std::string& file) {
+    if (!reading.Facts().FailureText.empty())
+        PrintError(file + ": reading ended early: " + reading.Facts().FailureText);
 }
 
 } // namespace orvalin::cli

@@ -3,7 +3,8 @@
 
 #include "platform/text/DisplayText.h"
 #include "cli/Command.h"
-#include "app/reading/DemoReading.h"
+#include "app/details/DemoDetailsPresenter.h"
+#include "app/folder/DemoList.h"
 #include "cli/DecodingFlags.h"
 #include "cli/DemoOfCommand.h"
 #include "cli/JsonValue.h"
@@ -141,7 +142,7 @@ std::string Report(const TInfoResult& info) {
     AppendSection(out, "Messages (All, rebuilt)");
     AppendMessages(out, info.AllMessages);
     AppendSection(out, "Match");
-    out += MatchReport(model.Match);
+    out += MatchReport(*model.Match);
     AppendSection(out, "Errors");
     AppendLines(out, model.Errors);
 
@@ -234,7 +235,7 @@ void WriteJson(TJsonWriter& json, const TInfoResult& info) {
     json.Key("filter");
     WriteTexts(json, model.FilterEntries);
     json.Key("match");
-    WriteMatchJson(json, model.Match);
+    WriteMatchJson(json, *model.Match);
     json.Key("errors");
     WriteTexts(json, model.Errors);
     json.Key("row");
@@ -260,10 +261,14 @@ int RunInfo(const TInfoOptions& options) {
     presenter.NotCompleteDemoRead = options.Partial;
     presenter.Decoding = options.Decoding.Mode();
     const std::optional<TDemoFileStamp> stamp = ReadDemoFileStamp(options.File);
-    if (!ReadDemoOfCommand(presenter, options.File))
+    try {
+        presenter.ReadRow(DemoRowOfFile(options.File));
+    } catch (const EDemoOpenError& e) {
+        PrintError(e.what());
         return ExitFailure;
-    RememberReading(presenter, options.File, stamp);
-    ReportEarlyEnd(presenter, options.File);
+    }
+    RememberReading(presenter.Reading(), presenter.Decoding, options.File, stamp);
+    ReportEarlyEnd(presenter.Reading(), options.File);
     // The rows are taken over, not copied: the views below are all that reads them.
     TInfoResult info{model, std::move(model.Messages), {}};
     // As a user who picks "All" once the read has ended.

@@ -21,15 +21,14 @@ struct TKillsOptions {
 };
 
 int RunKills(const TKillsOptions& options) {
-    TDetailsViewModel model;
-    TDemoDetailsPresenter presenter(model, TReadMode::Inline);
-    presenter.Decoding = options.Decoding.Mode();
-    if (!ReadDemoOfCommand(presenter, options.File))
+    TDemoReading reading(TReadMode::Inline);
+    reading.Decoding = options.Decoding.Mode();
+    if (!ReadDemoOfCommand(reading, options.File))
         return ExitFailure;
     // The kills read before a failure are printed all the same.
-    ReportEarlyEnd(presenter, options.File);
+    ReportEarlyEnd(reading, options.File);
 
-    const TMatch& match = model.Match;
+    const TMatch& match = reading.Facts().Match;
     TOutputBuffer out(stdout);
     if (options.Json) {
         for (const TMatchKill& kill : match.Kills) {

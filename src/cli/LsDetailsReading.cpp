@@ -1,7 +1,7 @@
 // The reading behind `ls --details`: the details presenter's reading of one
 // demo, installed into LsDetails.
 
-#include "app/reading/DemoReading.h"
+#include "app/reading/DemoSummary.h"
 #include "cli/LsDetails.h"
 
 namespace orvalin::cli {
@@ -9,7 +9,7 @@ namespace orvalin::cli {
 namespace {
 
 TDemoRowDetails ReadRowDetailsWith(const TDemoListRow& row, TDecodingMode decoding) {
-    const TDemoSummary summary = ReadDemoSummary(row, decoding);
+    const TDemoSummary summary = ReadDemoSummary(row.Path, decoding);
     TDemoRowDetails details;
     details.Hltv = summary.Cells[TDemoListRow::Hltv];
     details.Game = summary.Cells[TDemoListRow::Game];

@@ -21,16 +21,16 @@ std::unique_ptr<TLibrary> OpenUserLibrary() {
     }
 }
 
-void RememberReading(const TDemoDetailsPresenter& presenter, const std::string& file, const std::optional<TDemoFileStamp>& stamp) {
+void RememberReading(const TDemoReading& reading, TDecodingMode decoding, const std::string& file,
+                     const std::optional<TDemoFileStamp>& stamp) {
     // A stopped reading (a partial one) or one that decoded only part of the
     // messages (no chat, no scores) says too little to keep.
-    if (!stamp || !TLibrary::Available() || presenter.Decoding != TDecodingMode::Full || !presenter.DemoFile() ||
-        !presenter.DemoFile()->Completed)
+    if (!stamp || !TLibrary::Available() || decoding != TDecodingMode::Full || !reading.Facts().Completed)
         return;
     std::unique_ptr<TLibrary> library = OpenUserLibrary();
     if (!library)
         return;
-    TDemoSummary summary = SummarizeReading(presenter);
+    TDemoSummary summary = SummarizeReading(reading);
     summary.Path = std::filesystem::absolute(file).lexically_normal().string();
     summary.Stamp = *stamp;
     try {

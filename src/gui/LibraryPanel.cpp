@@ -324,7 +324,7 @@ void TLibraryPanel::RememberReading() {
     const std::optional<TDemoFileStamp> stamp = ReadDemoFileStamp(file->FileName);
     if (!stamp)
         return;
-    TDemoSummary summary = SummarizeReading(Form.Presenter);
+    TDemoSummary summary = SummarizeReading(Form.Presenter.Reading());
     summary.Stamp = *stamp;
     try {
         Store->Store(summary);

@@ -100,7 +100,7 @@ void TMainForm::BindDetails()
     PageControl1->lwSlots->setItemDelegate(new TCutOffToolTips(PageControl1->lwSlots));
     PageControl1->lwDetails->setItemDelegate(new TCutOffToolTips(PageControl1->lwDetails));
     FollowTheEnd(PageControl1->lwGmsgList->verticalScrollBar());
-    PageControl1->Match->SetMatch(&View.Match);
+    PageControl1->Match->SetMatch(View.Match);
     Appended = new TViewAppendBatch(
         [this](TDetailsView view, size_t from, size_t last) { ShowAppended(view, from, last); }, this);
     Presenter.OnReadingEnded = [this] { Appended->Flush(); };

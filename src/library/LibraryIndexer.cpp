@@ -1,7 +1,7 @@
 #include "library/LibraryIndexer.h"
 
 #include "app/folder/DemoList.h"
-#include "app/reading/DemoReading.h"
+#include "app/reading/DemoSummary.h"
 #include "platform/ParallelWork.h"
 #include "library/Library.h"
 
@@ -111,7 +111,7 @@ TIndexResult IndexDemos(const std::string& libraryPath, const std::vector<std::s
         }
         std::vector<TDemoSummary> batch;
         try {
-            TDemoSummary summary = ReadDemoSummary(DemoRowOfFile(path), options.Decoding);
+            TDemoSummary summary = ReadDemoSummary(path, options.Decoding);
             std::lock_guard guard(lock);
             pending.push_back(std::move(summary));
             count(nullptr, true);

@@ -3,7 +3,8 @@
 // at once.
 
 #include "LibraryTestSupport.h"
-#include "app/reading/DemoReading.h"
+#include "app/details/DemoDetailsPresenter.h"
+#include "app/folder/DemoList.h"
 #include "platform/text/DisplayText.h"
 #include "library/LibraryIndexer.h"
 
@@ -84,7 +85,7 @@ TEST_F(LibraryTest, KeepsTheChatAsTheMessagesTabShowsIt) {
     TDetailsViewModel model;
     TDemoDetailsPresenter presenter(model, TReadMode::Inline);
     presenter.Decoding = TDecodingMode::Full;
-    ReadSelectedDemo(presenter, DemoRowOfFile(path));
+    presenter.ReadRow(DemoRowOfFile(path));
     std::vector<std::string> shown;
     for (const TMessageRow& row : model.Messages)
         if (row.Type == "SayText")

@@ -1,19 +1,14 @@
 #include "app/details/DemoDetailsPresenter.h"
 
-#include "platform/text/AsciiText.h"
 #include "app/details/FormatDemoTime.h"
 #include "app/details/GameMessageLog.h"
 #include "app/gametext/GameMessageText.h"
-#include "app/details/MessageClock.h"
 #include "app/reading/ReadProgress.h"
-#include "app/details/UserInfoLines.h"
-#include "demo/DemoReader.h"
 #include "game/MessageDecoding.h"
-#include "game/UserInfo.h"
 #include "messages/plain/EngineMessages.h"
+#include "platform/text/AsciiText.h"
 
 #include <filesystem>
-#include <typeinfo>
 
 namespace orvalin {
 namespace {
@@ -26,50 +21,34 @@ bool FileExists(const std::string& path) {
     return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
-// Between the maps of a recording that changes map, in the order played.
-constexpr char kMapSeparator[] = ", ";
-
-std::string LastInList(const std::string& list) {
-    const size_t last = list.rfind(kMapSeparator);
-    return last == std::string::npos ? list : list.substr(last + sizeof(kMapSeparator) - 1);
-}
-
-// "maps/de_dust2.bsp" -> "de_dust2".
-std::string MapOfFile(const std::string& mapFile) {
-    const size_t slash = mapFile.find_last_of("/\\");
-    std::string map = slash == std::string::npos ? mapFile : mapFile.substr(slash + 1);
-    if (AsciiLower(map).ends_with(".bsp"))
-        map.resize(map.size() - 4);
-    return map;
-}
+template <class T> void EmptyWithMemory(std::vector<T>& list) { std::vector<T>().swap(list); }
 
 } // namespace
 
-std::string EarlyEndText(int64_t offset, const std::string& failure) {
-    return "Reading ended early at offset " + std::to_string(offset) + ": " + failure;
+TDemoDetailsPresenter::TDemoDetailsPresenter(TDetailsViewModel& model, TReadMode mode)
+    : Model(model), Read(mode) {
+    Read.Listener = this;
+    Model.Match = &Read.Facts().Match;
 }
 
-TDemoDetailsPresenter::TDemoDetailsPresenter(TDetailsViewModel& model, TReadMode mode)
-    : Model(model), Mode(mode) {}
-
-// The file goes first: its destruction stops the read, whose handlers use the rest.
-TDemoDetailsPresenter::~TDemoDetailsPresenter() { File.reset(); }
+// The reading goes first: its end stops the file, whose handlers use the views.
+TDemoDetailsPresenter::~TDemoDetailsPresenter() {
+    Read.Close();
+    Model.Match = nullptr;
+}
 
 void TDemoDetailsPresenter::SetSelectedRow(std::optional<TSelectedDemoRow> row) {
     Model.SelectedRow = std::move(row);
 }
 
+void TDemoDetailsPresenter::ReadRow(const TDemoListRow& row) {
+    SetSelectedRow(TSelectedDemoRow{row, 0});
+    OpenFile(row.Path);
+}
+
 bool TDemoDetailsPresenter::ListView1Change(const TDemoListRow& row, TItemChange change) {
     if (change != TItemChange::State || !Model.SelectedRow || Model.SelectedRow->Row.Path != row.Path ||
-        !FileExists(row.Path))
-        return false;
-    if (!File) {
-        File = std::make_unique<THLDemoFile>(Mode);
-        InstallMessageDecoding(*File, Decoding);
-        InstalledDecoding = Decoding;
-        AttachHandlers(*File);
-    }
-    if (File->FileName == row.Path)
+        !FileExists(row.Path) || Read.FileName() == row.Path)
         return false;
     OpenFile(row.Path);
     return true;
@@ -77,46 +56,25 @@ bool TDemoDetailsPresenter::ListView1Change(const TDemoListRow& row, TItemChange
 
 bool TDemoDetailsPresenter::ReadAgain() {
     // Its events write into the selected row: only when that row is its file.
-    if (!File || !FileExists(File->FileName) || (Model.SelectedRow && Model.SelectedRow->Row.Path != File->FileName))
+    const std::string path = Read.FileName();
+    if (!FileExists(path) || (Model.SelectedRow && Model.SelectedRow->Row.Path != path))
         return false;
-    OpenFile(File->FileName);
+    OpenFile(path);
     return true;
 }
 
 void TDemoDetailsPresenter::OpenFile(const std::string& path) {
-    if (InstalledDecoding != Decoding) {
-        // A running reading calls the block reader: change it only once it has ended.
-        File->StopReading();
-        if (!File->Reading()) {
-            InstallMessageDecoding(*File, Decoding);
-            InstalledDecoding = Decoding;
-        }
-    }
-    // The recorded messages point into the frames of the previous read, which
-    // Open releases; forget them before, not only at the next read start.
-    Server.reset();
     WaitingStatusText.reset();
-    File->Open(path);
+    Read.Decoding = Decoding;
+    Read.Open(path);
 }
 
-void TDemoDetailsPresenter::AttachHandlers(THLDemoFile& file) {
-    file.OnReadStart = [this](bool& stop) { DemoReadStart(stop); };
-    file.OnReadFinish = [this] { DemoReadFinish(); };
-    file.OnReadError = [this](const std::string& text, bool& stop) { DemoReadError(text, stop); };
-    file.OnFrame = [this](THLDemoMacro& frame, bool& stop) { DemoFrame(frame, stop); };
-    file.OnHeader = [this](THLDemoHeader& header, bool& stop) { DemoHeader(header, stop); };
-    file.OnDirectoryEntry = [this](THLDirectoryEntry& entry, bool& stop) { DemoDirectoryEntry(entry, stop); };
-    file.OnServerInfo = [this](THLDemoServerMessage& m, bool& stop) { DemoServerInfo(m, stop); };
-    file.OnServerMessage = [this](THLDemoServerMessage& m, bool& stop) { DemoServerMessage(m, stop); };
-    file.OnUpdateUserInfo = [this](THLDemoServerMessage& m, bool& stop) { DemoUpdateUserInfo(m, stop); };
-    file.OnGameMessage = [this](THLDemoServerMessage& m, float time, bool& stop) {
-        DemoGameMessage(m, time, stop);
-    };
-}
+void TDemoDetailsPresenter::StopReading() { Read.StopReading(); }
 
-void TDemoDetailsPresenter::StopReading() {
-    if (File)
-        File->StopReading();
+void TDemoDetailsPresenter::Forget() {
+    Read.Close();
+    Model.SelectedRow.reset();
+    EmptyViews();
 }
 
 void TDemoDetailsPresenter::AppendConsole(std::string line) {
@@ -124,37 +82,25 @@ void TDemoDetailsPresenter::AppendConsole(std::string line) {
     Model.Notify(TDetailsView::Console, TViewChange::Appended, Model.Console.size() - 1);
 }
 
+void TDemoDetailsPresenter::AppendError(std::string line) {
+    Model.Errors.push_back(std::move(line));
+    Model.Notify(TDetailsView::Errors, TViewChange::Appended, Model.Errors.size() - 1);
+}
+
 void TDemoDetailsPresenter::SetRowCell(TDemoListRow::Cell cell, const std::string& text) {
     Model.SelectedRow->Row.SubItems[cell] = text;
     Model.Notify(TDetailsView::SelectedRow, TViewChange::Updated);
 }
 
-namespace {
-
-template <class T> void EmptyWithMemory(std::vector<T>& list) { std::vector<T>().swap(list); }
-
-} // namespace
-
-void TDemoDetailsPresenter::DemoReadStart(bool& /*Stop*/) {
-    FrameEvents = 0;
+void TDemoDetailsPresenter::ReadingStarted() {
     CompleteReported = false;
-    HeaderGameDir.clear();
     EarlyEndShown = false;
-    Server = std::make_unique<THLServerEmulation>();
-    EmptyViews();
-}
-
-void TDemoDetailsPresenter::Forget() {
-    File.reset();
-    Server.reset();
-    Model.SelectedRow.reset();
     EmptyViews();
 }
 
 void TDemoDetailsPresenter::EmptyViews() {
     // Emptied with their memory (clear() keeps it): a long demo's lists hold
     // hundreds of megabytes.
-    EmptyWithMemory(Chat);
     WaitingStatusText.reset();
     EmptyWithMemory(Model.Errors);
     EmptyWithMemory(Model.Console);
@@ -173,7 +119,6 @@ void TDemoDetailsPresenter::EmptyViews() {
     Model.Progress.clear();
     Model.FilterEntries = {"All"};
     Model.FilterIndex = 0;
-    Match.Reset();
     for (TDetailsView view : {TDetailsView::Errors, TDetailsView::Console, TDetailsView::Messages,
                               TDetailsView::Players, TDetailsView::PlayerDetails, TDetailsView::General,
                               TDetailsView::Server, TDetailsView::Filter, TDetailsView::Progress,
@@ -181,10 +126,10 @@ void TDemoDetailsPresenter::EmptyViews() {
         Model.Notify(view);
 }
 
-void TDemoDetailsPresenter::DemoReadFinish() {
+void TDemoDetailsPresenter::ReadingFinished(bool matchChanged) {
     ShowWaitingStatusText();
     ShowEarlyEnd();
-    if (Match.Finish())
+    if (matchChanged)
         Model.Notify(TDetailsView::Match);
     if (Model.Server.Hltv != "Yes") {
         if (Model.Server.Hltv != "No") {
@@ -194,7 +139,7 @@ void TDemoDetailsPresenter::DemoReadFinish() {
         if (Model.SelectedRow && Model.SelectedRow->Row.SubItems[TDemoListRow::Hltv].empty())
             SetRowCell(TDemoListRow::Hltv, "No");
     }
-    if (File && File->Completed && !CompleteReported) {
+    if (Read.Facts().Completed && !CompleteReported) {
         CompleteReported = true;
         if (OnReadingComplete)
             OnReadingComplete();
@@ -203,139 +148,120 @@ void TDemoDetailsPresenter::DemoReadFinish() {
         OnReadingEnded();
 }
 
-void TDemoDetailsPresenter::DemoReadError(const std::string& Text, bool& Stop) {
-    AppendError(Text);
+void TDemoDetailsPresenter::ReadError(const std::string& text, bool continues) {
+    AppendError(text);
     if (Model.SelectedRow) {
         Model.SelectedRow->Picture = 1;
-        SetRowCell(TDemoListRow::Server, "ERROR: " + Text);
+        SetRowCell(TDemoListRow::Server, "ERROR: " + text);
     }
-    // A recording the game did not finish has no directory; its frames are
-    // still there, and the reader goes on to them when let.
-    if (File && File->InterruptedRecording && Text == kBogusEntryCountText) {
-        Stop = false;
+    if (continues)
         AppendError(kInterruptedRecordingText);
-    }
-}
-
-void TDemoDetailsPresenter::AppendError(std::string line) {
-    Model.Errors.push_back(std::move(line));
-    Model.Notify(TDetailsView::Errors, TViewChange::Appended, Model.Errors.size() - 1);
 }
 
 // A reading that ended on a failure says so where a user looks: the Errors
 // tab, the row and the status bar. A stopped reading is no failure.
 void TDemoDetailsPresenter::ShowEarlyEnd() {
-    if (!File || File->FailureText.empty() || EarlyEndShown)
+    const TReadingFacts& facts = Read.Facts();
+    const THLDemoFile* file = Read.File();
+    if (!file || facts.FailureText.empty() || EarlyEndShown)
         return;
     EarlyEndShown = true;
-    const std::string line = EarlyEndText(File->FailureOffset, File->FailureText);
+    const std::string line = EarlyEndText(facts.FailureOffset, facts.FailureText);
     AppendError(line);
     if (Model.SelectedRow) {
         Model.SelectedRow->Picture = 1;
         SetRowCell(TDemoListRow::Server, line);
     }
-    Model.Progress = FormatReadProgress(File->Position.load(), File->FileSize) + " (ended early)";
+    Model.Progress = FormatReadProgress(file->Position.load(), file->FileSize) + " (ended early)";
     Model.Notify(TDetailsView::Progress);
 }
 
-void TDemoDetailsPresenter::DemoFrame(THLDemoMacro& Frame, bool& Stop) {
-    if (!File)
-        return;
+void TDemoDetailsPresenter::FrameRead(const THLDemoMacro& /*frame*/, bool& stop) {
+    const THLDemoFile* file = Read.File();
     ShowWaitingStatusText();
     // Without a directory the duration is the time of the last frame read.
-    if (File->InterruptedRecording) {
-        std::string duration = FormatDemoTime(Frame.Time);
+    if (Read.Facts().Interrupted) {
+        std::string duration = DurationText(Read.Facts());
         if (duration != Model.General.Duration) {
             Model.General.Duration = std::move(duration);
             Model.Notify(TDetailsView::General);
         }
     }
-    const TReadProgressText progress(File->Position.load(), File->FileSize);
+    const TReadProgressText progress(file->Position.load(), file->FileSize);
     // A frame changes the percent rarely; repaint only when it does.
     if (progress.View() != Model.Progress) {
         Model.Progress = progress.View();
         Model.Notify(TDetailsView::Progress);
     }
-    ++FrameEvents;
-    if (NotCompleteDemoRead && FrameEvents > kPartialReadFrames)
-        Stop = true;
+    if (NotCompleteDemoRead && Read.Facts().Frames > kPartialReadFrames)
+        stop = true;
 }
 
-void TDemoDetailsPresenter::DemoHeader(THLDemoHeader& Header, bool& /*Stop*/) {
-    const std::string gameDir = CharsToText(Header.GameDir);
-    HeaderGameDir = gameDir;
+void TDemoDetailsPresenter::HeaderRead() {
+    const THeaderFacts& header = *Read.Facts().Header;
     TGeneralView& general = Model.General;
     if (Model.SelectedRow) {
         general.Name = Model.SelectedRow->Row.Caption;
         general.Size = Model.SelectedRow->Row.SubItems[TDemoListRow::Size];
     }
-    general.HalfLifeVersion = Header.VersionText;
-    general.NetworkVersion = std::to_string(Header.NetProtocol);
-    general.Map = CharsToText(Header.MapName);
-    general.Modification = AsciiLower(gameDir);
-    general.DemoVersion = std::to_string(Header.DemoProtocol);
+    general.HalfLifeVersion = header.HalfLifeVersion;
+    general.NetworkVersion = std::to_string(header.NetworkProtocol);
+    general.Map = header.Map;
+    general.Modification = AsciiLower(header.GameDir);
+    general.DemoVersion = std::to_string(header.DemoProtocol);
     Model.Notify(TDetailsView::General);
 
     if (Model.SelectedRow)
-        SetRowCell(TDemoListRow::Game, gameDir);
+        SetRowCell(TDemoListRow::Game, header.GameDir);
 
     Model.Server.Hltv = "No";
     Model.Notify(TDetailsView::Server);
     if (Model.SelectedRow && Model.SelectedRow->Row.SubItems[TDemoListRow::Hltv].empty())
         SetRowCell(TDemoListRow::Hltv, "No");
 
-    Match.SetGame(gameDir);
-    Model.FilterEntries = KindFilterEntries(gameDir);
+    Model.FilterEntries = KindFilterEntries(header.GameDir);
     Model.FilterIndex = 0;
     Model.Notify(TDetailsView::Filter);
 }
 
-void TDemoDetailsPresenter::DemoDirectoryEntry(THLDirectoryEntry& Entry, bool& /*Stop*/) {
-    if (AsciiLower(CharsToText(Entry.Description)) != "playback")
-        return;
-    Model.General.Duration = FormatDemoTime(Entry.TrackTime);
+void TDemoDetailsPresenter::PlaybackTimeRead() {
+    Model.General.Duration = DurationText(Read.Facts());
     Model.Notify(TDetailsView::General);
 }
 
-void TDemoDetailsPresenter::DemoServerInfo(THLDemoServerMessage& Message, bool& /*Stop*/) {
-    auto* info = dynamic_cast<THLDemoServerMessage_11*>(&Message);
-    if (!info)
-        return;
+void TDemoDetailsPresenter::ServerInfoRead() {
+    const TReadingFacts& facts = Read.Facts();
+    const TServerInfoFacts& info = facts.ServerInfos.back();
     TServerView& server = Model.Server;
-    server.Name = info->HostName;
-    server.Maxclients = std::to_string(info->MaxPlayers);
-    // The first releases' serverinfo has no game directory: the header's then.
-    server.Game = info->GameDir.empty() ? HeaderGameDir : info->GameDir;
+    server.Name = info.HostName;
+    server.Maxclients = std::to_string(info.MaxPlayers);
+    server.Game = ServerGameDir(facts);
     // A recording that changes map shows every map, in the order played.
-    if (server.Map.empty())
-        server.Map = info->MapFileName;
-    else if (LastInList(server.Map) != info->MapFileName)
-        server.Map += kMapSeparator + info->MapFileName;
-    if (const std::string map = MapOfFile(info->MapFileName);
-        !map.empty() && !Model.General.Map.empty() && AsciiLower(LastInList(Model.General.Map)) != AsciiLower(map)) {
-        Model.General.Map += kMapSeparator + map;
-        Model.Notify(TDetailsView::General);
+    server.Map = MapFilesPlayed(facts);
+    if (!Model.General.Map.empty()) {
+        if (std::string maps = MapsPlayed(facts); maps != Model.General.Map) {
+            Model.General.Map = std::move(maps);
+            Model.Notify(TDetailsView::General);
+        }
     }
-    server.Mapcycle = info->MapCycle;
+    server.Mapcycle = info.MapCycle;
     Model.Notify(TDetailsView::Server);
     if (Model.SelectedRow)
-        SetRowCell(TDemoListRow::Server, info->HostName);
-    if (Match.MapChange())
-        Model.Notify(TDetailsView::Match);
+        SetRowCell(TDemoListRow::Server, info.HostName);
 }
 
-void TDemoDetailsPresenter::DemoServerMessage(THLDemoServerMessage& Message, bool& /*Stop*/) {
+void TDemoDetailsPresenter::ServerMessageRead(const THLDemoServerMessage& Message) {
     switch (Message.Id) {
     case 8:
-        if (auto* print = dynamic_cast<THLDemoServerMessage_8*>(&Message))
+        if (auto* print = dynamic_cast<const THLDemoServerMessage_8*>(&Message))
             AppendConsole(ConsoleText(print->Text));
         break;
     case 9:
-        if (auto* command = dynamic_cast<THLDemoServerMessage_9*>(&Message))
+        if (auto* command = dynamic_cast<const THLDemoServerMessage_9*>(&Message))
             AppendConsole(ConsoleText(command->Text));
         break;
     case 24:
-        if (auto* pause = dynamic_cast<THLDemoServerMessage_24*>(&Message))
+        if (auto* pause = dynamic_cast<const THLDemoServerMessage_24*>(&Message))
             AppendConsole(pause->Paused != 0 ? "Game paused" : "Game unpaused");
         break;
     case 50:
@@ -349,83 +275,48 @@ void TDemoDetailsPresenter::DemoServerMessage(THLDemoServerMessage& Message, boo
     }
 }
 
-void TDemoDetailsPresenter::DemoUpdateUserInfo(THLDemoServerMessage& Message, bool& /*Stop*/) {
-    auto* update = dynamic_cast<THLDemoServerMessage_13*>(&Message);
-    if (!update)
-        return;
-    if (Server) {
-        Server->UpdateUserInfo(update->Slot, update->UserId, update->UserInfo);
-        if (Match.PlayerInfo(update->Slot, *Server))
-            Model.Notify(TDetailsView::Match);
-    }
-    // An empty text describes a free slot (the first releases send one for
-    // every free slot, all with user id 0): no player.
-    if (update->UserInfo.empty())
-        return;
-
-    const std::string id = std::to_string(update->UserId);
-    size_t index = 0;
-    while (index < Model.Players.size() && Model.Players[index].Id != id)
-        ++index;
-    const bool appended = index == Model.Players.size();
+void TDemoDetailsPresenter::PlayerChanged(size_t index, bool appended) {
+    const TPlayerFacts& player = Read.Facts().Players[index];
     if (appended)
         Model.Players.emplace_back();
     TPlayerRow& row = Model.Players[index];
-    row.Id = id;
-
-    std::vector<std::string> details;
-    for (const auto& [key, value] : UserInfoPairs(SplitUserInfo(update->UserInfo)))
-        details.push_back(key + "=" + value);
-
-    // The history compares with the whole cell, so a rename to B followed by
-    // another text named B shows "A, B, B".
-    const std::string name = FirstValue(details, "name");
-    if (!row.Name)
-        row.Name = name;
-    else if (*row.Name != name)
-        *row.Name += ", " + name;
-    row.Details = std::move(details);
+    row.Id = std::to_string(player.UserId);
+    row.Name = NameHistory(player.Names);
+    row.Details.clear();
+    for (const auto& [key, value] : player.Settings)
+        row.Details.push_back(key + "=" + value);
     Model.Notify(TDetailsView::Players, appended ? TViewChange::Appended : TViewChange::Updated, index);
 }
+
+void TDemoDetailsPresenter::MatchChanged() { Model.Notify(TDetailsView::Match); }
 
 void TDemoDetailsPresenter::lwSlotsChange(size_t row, TItemChange change, bool focused) {
     if (change != TItemChange::State && !focused)
         return;
     Model.PlayerDetails.clear();
-    if (row < Model.Players.size()) {
-        const std::vector<std::string>& lines = Model.Players[row].Details;
-        for (const std::string& line : lines) {
-            std::string key = line.substr(0, line.find('='));
-            std::string value = FirstValue(lines, key);
-            Model.PlayerDetails.push_back(TPlayerDetailRow{std::move(key), std::move(value)});
-        }
+    // A key the text holds twice shows the value of its first pair each time.
+    if (row < Read.Facts().Players.size()) {
+        const auto& settings = Read.Facts().Players[row].Settings;
+        for (const auto& [key, value] : settings)
+            Model.PlayerDetails.push_back(TPlayerDetailRow{key, SettingValue(settings, key)});
     }
     Model.Notify(TDetailsView::PlayerDetails);
 }
 
-void TDemoDetailsPresenter::DemoGameMessage(THLDemoServerMessage& Message, float FrameTime, bool& /*Stop*/) {
-    auto* message = dynamic_cast<THLGameMessage*>(&Message);
-    if (!message || !Server)
-        return;
-    // The match reads a few kinds no decoder needs (ResetHUD) by name alone.
-    if (Match.GameMessage(*message, FrameTime, *Server))
-        Model.Notify(TDetailsView::Match);
-    // A message no decoder matched is neither recorded nor listed.
-    if (typeid(*message) == typeid(THLGameMessage))
-        return;
-    if (message->MsgName != "StatusValue")
+void TDemoDetailsPresenter::GameMessageComing(const THLGameMessage& message) {
+    if (message.MsgName != "StatusValue")
         ShowWaitingStatusText();
-    Server->AddGameData(message, FrameTime);
-    // Before the row's note, so that a view hearing it sees the chat line too.
-    if (std::optional<TChatLine> line = MakeChatLine(*message, FrameTime, *Server))
-        Chat.push_back(std::move(*line));
-    if (!HasLiveRow(message->MsgName))
+}
+
+void TDemoDetailsPresenter::GameMessageRecorded(const THLGameMessage& message, float time) {
+    if (!HasLiveRow(message.MsgName))
         return;
-    if (message->MsgName == "StatusText") {
-        WaitingStatusText = Server->GameData.size() - 1;
+    const THLServerEmulation& server = *Read.Server();
+    if (message.MsgName == "StatusText") {
+        WaitingStatusText = server.GameData.size() - 1;
         return;
     }
-    AppendMessageRow(MakeMessageRow(*message, FrameTime, *Server), message->MsgName, FrameTime);
+    AppendMessageRow(MakeMessageRow(message, time, server), message.MsgName, time);
 }
 
 void TDemoDetailsPresenter::AppendMessageRow(TMessageRow row, const std::string& msgName, float time) {
@@ -442,13 +333,14 @@ void TDemoDetailsPresenter::AppendMessageRow(TMessageRow row, const std::string&
 // Once the values after a status text have come (the next other message, the
 // next frame or the reading's end), its row shows what it points at.
 void TDemoDetailsPresenter::ShowWaitingStatusText() {
-    if (!WaitingStatusText || !Server)
+    const THLServerEmulation* server = Read.Server();
+    if (!WaitingStatusText || !server)
         return;
     const size_t record = *WaitingStatusText;
     WaitingStatusText.reset();
-    if (record < Server->GameData.size() && Server->GameData[record].Message)
-        AppendMessageRow(MakeRecordedMessageRow(*Server, record), Server->GameData[record].Message->MsgName,
-                         Server->GameData[record].Time);
+    if (record < server->GameData.size() && server->GameData[record].Message)
+        AppendMessageRow(MakeRecordedMessageRow(*server, record), server->GameData[record].Message->MsgName,
+                         server->GameData[record].Time);
 }
 
 void TDemoDetailsPresenter::cbGmsgListChange(size_t entry) {
@@ -459,8 +351,8 @@ void TDemoDetailsPresenter::cbGmsgListChange(size_t entry) {
     // The rebuilt list holds a waiting status text: its row is not appended later.
     ShowWaitingStatusText();
     Model.Messages.clear();
-    if (Server && Model.FilterIndex < Model.FilterEntries.size())
-        Model.Messages = FilteredMessageRows(*Server, Model.FilterEntries[Model.FilterIndex]);
+    if (Read.Server() && Model.FilterIndex < Model.FilterEntries.size())
+        Model.Messages = FilteredMessageRows(*Read.Server(), Model.FilterEntries[Model.FilterIndex]);
     Model.Notify(TDetailsView::Messages);
 }
 

@@ -1,16 +1,13 @@
 #pragma once
-// Reads the selected demo and fills the details views: the handlers of the
-// demo file's ten events, the demo list's and player list's change handlers,
-// and the kind filter's change handler. One presenter per window (or per demo
-// read by the command line); all calls on the thread that owns it.
+// Reads the selected demo and fills the details views: maps the facts of its
+// reading, as they come, to the view model; and the demo list's and player
+// list's change handlers, and the kind filter's change handler. One presenter
+// per window (or per demo the command line shows as the window does); all
+// calls on the thread that owns it.
 
-#include "app/gametext/ChatExport.h"
 #include "app/details/DetailsViewModel.h"
 #include "app/details/MessageClock.h"
-#include "app/match/MatchTracker.h"
-#include "demo/DemoFile.h"
-#include "game/MessageDecoding.h"
-#include "game/ServerEmulation.h"
+#include "app/reading/DemoReading.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,13 +18,10 @@
 
 namespace orvalin {
 
-// "Reading ended early at offset N: <what failed>".
-std::string EarlyEndText(int64_t offset, const std::string& failure);
-
 // The kind of change a list reports for one of its rows.
 enum class TItemChange { Text, Image, State };
 
-class TDemoDetailsPresenter {
+class TDemoDetailsPresenter : private TReadingListener {
 public:
     // mode: Threaded for a window (events handed to the owner thread), Inline
     // for the command line (Open returns when the read has ended).
@@ -53,6 +47,10 @@ public:
     // whose cells the handlers read and write (none when nothing is selected).
     void SetSelectedRow(std::optional<TSelectedDemoRow> row);
 
+    // Selects the row and reads its demo (inline: to its end). Throws
+    // EDemoOpenError when the file cannot be opened.
+    void ReadRow(const TDemoListRow& row);
+
     // The demo list reports a change of a row. Opens the row's file when the
     // change is a state change of the selected row whose file exists, unless
     // that file was read last. True when a read was started. Throws
@@ -72,25 +70,17 @@ public:
     // the recorded messages.
     void cbGmsgListChange(size_t entry);
 
-    // The handlers of the demo file's events.
-    void DemoReadStart(bool& Stop);
-    void DemoReadFinish();
-    void DemoReadError(const std::string& Text, bool& Stop);
-    void DemoFrame(THLDemoMacro& Frame, bool& Stop);
-    void DemoHeader(THLDemoHeader& Header, bool& Stop);
-    void DemoDirectoryEntry(THLDirectoryEntry& Entry, bool& Stop);
-    void DemoServerInfo(THLDemoServerMessage& Message, bool& Stop);
-    void DemoServerMessage(THLDemoServerMessage& Message, bool& Stop);
-    void DemoUpdateUserInfo(THLDemoServerMessage& Message, bool& Stop);
-    void DemoGameMessage(THLDemoServerMessage& Message, float FrameTime, bool& Stop);
+    // The reading whose facts the views show; its event handlers are the demo file's.
+    TDemoReading& Reading() { return Read; }
+    const TDemoReading& Reading() const { return Read; }
 
     // The demo file (none before the first selection that opened one).
-    THLDemoFile* DemoFile() const { return File.get(); }
+    THLDemoFile* DemoFile() const { return Read.File(); }
     // The model of the demo being read (none before the first read start).
-    const THLServerEmulation* ServerEmulation() const { return Server.get(); }
-    uint32_t FrameEventCount() const { return FrameEvents; }
+    const THLServerEmulation* ServerEmulation() const { return Read.Server(); }
+    uint32_t FrameEventCount() const { return Read.Facts().Frames; }
     // The chat lines of the reading so far, in arrival order (cleared when a read starts).
-    const std::vector<TChatLine>& ChatLines() const { return Chat; }
+    const std::vector<TChatLine>& ChatLines() const { return Read.Facts().Chat; }
 
     // Stops and awaits a read in progress and closes its file (before a folder
     // scan or a game launch).
@@ -101,7 +91,20 @@ public:
     void Forget();
 
 private:
-    void AttachHandlers(THLDemoFile& file);
+    // What the reading tells, mapped to the views.
+    void ReadingStarted() override;
+    void ReadingFinished(bool matchChanged) override;
+    void ReadError(const std::string& text, bool continues) override;
+    void FrameRead(const THLDemoMacro& frame, bool& stop) override;
+    void HeaderRead() override;
+    void PlaybackTimeRead() override;
+    void ServerInfoRead() override;
+    void ServerMessageRead(const THLDemoServerMessage& message) override;
+    void PlayerChanged(size_t index, bool appended) override;
+    void MatchChanged() override;
+    void GameMessageComing(const THLGameMessage& message) override;
+    void GameMessageRecorded(const THLGameMessage& message, float time) override;
+
     void OpenFile(const std::string& path);
     void AppendConsole(std::string line);
     void AppendError(std::string line);
@@ -111,21 +114,13 @@ private:
     void ShowWaitingStatusText();
     void SetRowCell(TDemoListRow::Cell cell, const std::string& text);
 
-    TReadMode Mode;
-    std::unique_ptr<THLDemoFile> File;
-    TDecodingMode InstalledDecoding = TDecodingMode::Plain;
-    std::unique_ptr<THLServerEmulation> Server;
-    uint32_t FrameEvents = 0;
+    TDemoReading Read;
     bool CompleteReported = false;
-    // The header's game directory: the Server tab's when the serverinfo has none.
-    std::string HeaderGameDir;
     bool EarlyEndShown = false; // the failure of this reading is on show
     TMessageClock MessageClock; // of the live message rows
-    std::vector<TChatLine> Chat;
     // A status text's row waits for the values the game sends right after it:
-    // its record in Server's GameData.
+    // its record in the reading's server emulation.
     std::optional<size_t> WaitingStatusText;
-    TMatchTracker Match{Model.Match};
 };
 
 } // namespace orvalin

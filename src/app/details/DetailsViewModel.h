@@ -112,7 +112,7 @@ public:
     std::vector<std::string> Errors;
     std::optional<TSelectedDemoRow> SelectedRow; // none when no row is selected
     std::string Progress;
-    TMatch Match;
+    const TMatch* Match = nullptr; // the reading's, while its presenter lives
 
     // Called after every change, on the thread that runs the presenter.
     std::function<void(const TViewChangeNote&)> OnChange;

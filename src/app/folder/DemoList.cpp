@@ -153,4 +153,14 @@ std::vector<TDemoListRow> ListDemoFolder(const std::string& folder,
     return rows;
 }
 
+TDemoListRow DemoRowOfFile(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    TDemoFileEntry file;
+    file.Name = std::filesystem::path(path).filename().string();
+    file.Path = path;
+    file.Size = error ? -1 : static_cast<int64_t>(size);
+    return MakeDemoListRow(file, ",");
+}
+
 } // namespace orvalin

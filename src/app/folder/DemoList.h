@@ -75,6 +75,9 @@ bool ScanDemoFolder(const std::string& folder,
 // A new row for a found file: caption, size text, empty HLTV, Game and Server.
 TDemoListRow MakeDemoListRow(const TDemoFileEntry& file, std::string_view thousandsSeparator);
 
+// The demo list row of a file, as the folder scan would make it.
+TDemoListRow DemoRowOfFile(const std::string& path);
+
 // The folder's rows sorted by the column; an empty list when the folder
 // cannot be listed (ok tells which).
 std::vector<TDemoListRow> ListDemoFolder(const std::string& folder,

@@ -66,11 +66,14 @@ std::optional<TChatLine> MakeChatLine(const THLGameMessage& message, float time,
                      FormatGameMessage(message, server)};
 }
 
+std::string ChatLogText(const std::string& text) {
+    // No line breaks, tabs or control bytes inside; the control characters
+    // left after the conversion (DEL, C1) are left out too.
+    return ReplaceControls(DemoTextToDisplayUtf8(OneLineText(text)), "");
+}
+
 std::string FormatChatLine(const TChatLine& line) {
-    // One line of three columns: no line breaks, tabs or control bytes inside; the
-    // control characters left after the conversion (DEL, C1) are left out too.
-    return line.Time + "\t" + ReplaceControls(DemoTextToDisplayUtf8(OneLineText(line.Sender)), "") +
-           "\t" + ReplaceControls(DemoTextToDisplayUtf8(OneLineText(line.Text)), "");
+    return line.Time + "\t" + ChatLogText(line.Sender) + "\t" + ChatLogText(line.Text);
 }
 
 std::string ChatText(const std::vector<TChatLine>& lines) {

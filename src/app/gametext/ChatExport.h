@@ -29,6 +29,11 @@ struct TChatLine {
 std::optional<TChatLine> MakeChatLine(const THLGameMessage& message, float time,
                                       const THLServerEmulation& server);
 
+// A text of the chat as the chat log writes it: converted as the window shows
+// it, in UTF-8; line breaks and tabs become spaces, other control bytes are
+// left out (the game's colour codes).
+std::string ChatLogText(const std::string& text);
+
 // Time, sender and text separated by tabs, in UTF-8: each text converted as
 // the window shows it; line breaks and tabs inside a text become spaces, other
 // control bytes are left out (the game's colour codes), so that a chat line

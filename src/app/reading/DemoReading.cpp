@@ -1,40 +1,223 @@
 #include "app/reading/DemoReading.h"
 
+#include "demo/DemoReader.h"
+#include "game/UserInfo.h"
+#include "messages/plain/EngineMessages.h"
+#include "platform/text/AsciiText.h"
+
 #include <filesystem>
-#include <system_error>
+#include <typeinfo>
 
 namespace orvalin {
+namespace {
 
-TDemoListRow DemoRowOfFile(const std::string& path) {
+bool FileExists(const std::string& path) {
     std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    TDemoFileEntry file;
-    file.Name = std::filesystem::path(path).filename().string();
-    file.Path = path;
-    file.Size = error ? -1 : static_cast<int64_t>(size);
-    TDemoListRow row = MakeDemoListRow(file, ",");
-    return row;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
-void ReadSelectedDemo(TDemoDetailsPresenter& presenter, const TDemoListRow& row) {
-    presenter.SetSelectedRow(TSelectedDemoRow{row, 0});
-    // The presenter opens only files that exist; anything else cannot be opened.
-    if (!presenter.ListView1Change(row, TItemChange::State) &&
-        !(presenter.DemoFile() && presenter.DemoFile()->FileName == row.Path))
-        throw EDemoOpenError("Cannot open file " + row.Path);
+} // namespace
+
+TDemoReading::TDemoReading(TReadMode mode) : Mode(mode) {}
+
+// The file goes first: its destruction stops the read, whose handlers use the rest.
+TDemoReading::~TDemoReading() { Demo.reset(); }
+
+void TDemoReading::Open(const std::string& path) {
+    if (!FileExists(path))
+        throw EDemoOpenError("Cannot open file " + path);
+    if (!Demo) {
+        Demo = std::make_unique<THLDemoFile>(Mode);
+        InstallMessageDecoding(*Demo, Decoding);
+        InstalledDecoding = Decoding;
+        AttachHandlers(*Demo);
+    } else if (InstalledDecoding != Decoding) {
+        // A running reading calls the block reader: change it only once it has ended.
+        Demo->StopReading();
+        if (!Demo->Reading()) {
+            InstallMessageDecoding(*Demo, Decoding);
+            InstalledDecoding = Decoding;
+        }
+    }
+    // The recorded messages point into the frames of the previous read, which
+    // Open releases; forget them before, not only at the next read start.
+    Emulation.reset();
+    Demo->Open(path);
 }
 
-TDemoSummary ReadDemoSummary(const TDemoListRow& row, TDecodingMode decoding) {
-    // The file's identity is taken before the reading, so a file written
-    // meanwhile has a newer time than its entry and is read again.
-    const TDemoFileStamp stamp = ReadDemoFileStamp(row.Path).value_or(TDemoFileStamp{-1, 0});
-    TDetailsViewModel model;
-    TDemoDetailsPresenter presenter(model, TReadMode::Inline);
-    presenter.Decoding = decoding;
-    ReadSelectedDemo(presenter, row);
-    TDemoSummary summary = SummarizeReading(presenter);
-    summary.Stamp = stamp;
-    return summary;
+void TDemoReading::StopReading() {
+    if (Demo)
+        Demo->StopReading();
+}
+
+void TDemoReading::Close() {
+    Demo.reset();
+    Emulation.reset();
+    Forget();
+}
+
+void TDemoReading::Forget() {
+    // Emptied with their memory (clear() keeps it): a long demo's lists hold
+    // hundreds of megabytes.
+    std::vector<TChatLine>().swap(Known.Chat);
+    std::vector<TPlayerFacts>().swap(Known.Players);
+    Known.Header.reset();
+    Known.PlaybackTime.reset();
+    Known.ServerInfos.clear();
+    Known.Hltv = false;
+    Known.ReadErrors.clear();
+    Known.ReadErrorsBeforeServerInfo = 0;
+    Known.Interrupted = false;
+    Known.LastFrameTime.reset();
+    Known.Frames = 0;
+    Known.FailureText.clear();
+    Known.FailureOffset = 0;
+    Known.Completed = false;
+    Tracker.Reset();
+}
+
+void TDemoReading::AttachHandlers(THLDemoFile& file) {
+    file.OnReadStart = [this](bool& stop) { DemoReadStart(stop); };
+    file.OnReadFinish = [this] { DemoReadFinish(); };
+    file.OnReadError = [this](const std::string& text, bool& stop) { DemoReadError(text, stop); };
+    file.OnFrame = [this](THLDemoMacro& frame, bool& stop) { DemoFrame(frame, stop); };
+    file.OnHeader = [this](THLDemoHeader& header, bool& stop) { DemoHeader(header, stop); };
+    file.OnDirectoryEntry = [this](THLDirectoryEntry& entry, bool& stop) { DemoDirectoryEntry(entry, stop); };
+    file.OnServerInfo = [this](THLDemoServerMessage& m, bool& stop) { DemoServerInfo(m, stop); };
+    file.OnServerMessage = [this](THLDemoServerMessage& m, bool& stop) { DemoServerMessage(m, stop); };
+    file.OnUpdateUserInfo = [this](THLDemoServerMessage& m, bool& stop) { DemoUpdateUserInfo(m, stop); };
+    file.OnGameMessage = [this](THLDemoServerMessage& m, float time, bool& stop) {
+        DemoGameMessage(m, time, stop);
+    };
+}
+
+void TDemoReading::DemoReadStart(bool& /*Stop*/) {
+    Emulation = std::make_unique<THLServerEmulation>();
+    Forget();
+    if (Listener)
+        Listener->ReadingStarted();
+}
+
+void TDemoReading::DemoReadFinish() {
+    if (Demo) {
+        Known.FailureText = Demo->FailureText;
+        Known.FailureOffset = Demo->FailureOffset;
+        Known.Completed = Demo->Completed;
+        Known.Interrupted = Demo->InterruptedRecording;
+    }
+    const bool matchChanged = Tracker.Finish();
+    if (Listener)
+        Listener->ReadingFinished(matchChanged);
+}
+
+void TDemoReading::DemoReadError(const std::string& text, bool& stop) {
+    Known.ReadErrors.push_back(text);
+    Known.Interrupted = Demo && Demo->InterruptedRecording;
+    // A recording the game did not finish has no directory; its frames are
+    // still there, and the reader goes on to them when let.
+    const bool continues = Known.Interrupted && text == kBogusEntryCountText;
+    if (continues)
+        stop = false;
+    if (Listener)
+        Listener->ReadError(text, continues);
+}
+
+void TDemoReading::DemoFrame(THLDemoMacro& frame, bool& stop) {
+    if (!Demo)
+        return;
+    Known.Interrupted = Demo->InterruptedRecording;
+    Known.LastFrameTime = frame.Time;
+    ++Known.Frames;
+    if (Listener)
+        Listener->FrameRead(frame, stop);
+}
+
+void TDemoReading::DemoHeader(THLDemoHeader& header, bool& /*Stop*/) {
+    THeaderFacts facts;
+    facts.HalfLifeVersion = header.VersionText;
+    facts.NetworkProtocol = header.NetProtocol;
+    facts.DemoProtocol = header.DemoProtocol;
+    facts.Map = CharsToText(header.MapName);
+    facts.GameDir = CharsToText(header.GameDir);
+    Tracker.SetGame(facts.GameDir);
+    Known.Header = std::move(facts);
+    if (Listener)
+        Listener->HeaderRead();
+}
+
+void TDemoReading::DemoDirectoryEntry(THLDirectoryEntry& entry, bool& /*Stop*/) {
+    if (AsciiLower(CharsToText(entry.Description)) != "playback")
+        return;
+    Known.PlaybackTime = entry.TrackTime;
+    if (Listener)
+        Listener->PlaybackTimeRead();
+}
+
+void TDemoReading::DemoServerInfo(THLDemoServerMessage& message, bool& /*Stop*/) {
+    auto* info = dynamic_cast<THLDemoServerMessage_11*>(&message);
+    if (!info)
+        return;
+    Known.ServerInfos.push_back(
+        {info->HostName, info->MaxPlayers, info->GameDir, info->MapFileName, info->MapCycle});
+    Known.ReadErrorsBeforeServerInfo = Known.ReadErrors.size();
+    if (Listener)
+        Listener->ServerInfoRead();
+    if (Tracker.MapChange() && Listener)
+        Listener->MatchChanged();
+}
+
+void TDemoReading::DemoServerMessage(THLDemoServerMessage& message, bool& /*Stop*/) {
+    if (message.Id == 50)
+        Known.Hltv = true;
+    if (Listener)
+        Listener->ServerMessageRead(message);
+}
+
+void TDemoReading::DemoUpdateUserInfo(THLDemoServerMessage& message, bool& /*Stop*/) {
+    auto* update = dynamic_cast<THLDemoServerMessage_13*>(&message);
+    if (!update)
+        return;
+    if (Emulation) {
+        Emulation->UpdateUserInfo(update->Slot, update->UserId, update->UserInfo);
+        if (Tracker.PlayerInfo(update->Slot, *Emulation) && Listener)
+            Listener->MatchChanged();
+    }
+    // An empty text describes a free slot (the first releases send one for
+    // every free slot, all with user id 0): no player.
+    if (update->UserInfo.empty())
+        return;
+    size_t index = 0;
+    while (index < Known.Players.size() && Known.Players[index].UserId != update->UserId)
+        ++index;
+    const bool appended = index == Known.Players.size();
+    if (appended)
+        Known.Players.emplace_back().UserId = update->UserId;
+    TPlayerFacts& player = Known.Players[index];
+    player.Slot = update->Slot;
+    player.Settings = UserInfoPairs(SplitUserInfo(update->UserInfo));
+    player.Names.push_back(SettingValue(player.Settings, "name"));
+    player.SteamId = SettingValue(player.Settings, "*sid");
+    if (Listener)
+        Listener->PlayerChanged(index, appended);
+}
+
+void TDemoReading::DemoGameMessage(THLDemoServerMessage& message, float time, bool& /*Stop*/) {
+    auto* decoded = dynamic_cast<THLGameMessage*>(&message);
+    if (!decoded || !Emulation)
+        return;
+    // The match reads a few kinds no decoder needs (ResetHUD) by name alone.
+    if (Tracker.GameMessage(*decoded, time, *Emulation) && Listener)
+        Listener->MatchChanged();
+    // A message no decoder matched is neither recorded nor listed.
+    if (typeid(*decoded) == typeid(THLGameMessage))
+        return;
+    if (Listener)
+        Listener->GameMessageComing(*decoded);
+    Emulation->AddGameData(decoded, time);
+    if (std::optional<TChatLine> line = MakeChatLine(*decoded, time, *Emulation))
+        Known.Chat.push_back(std::move(*line));
+    if (Listener)
+        Listener->GameMessageRecorded(*decoded, time);
 }
 
 } // namespace orvalin

@@ -1,8 +1,7 @@
 #include "app/reading/DemoSummary.h"
 
-#include "app/details/DemoDetailsPresenter.h"
-#include "app/details/UserInfoLines.h"
 #include "game/CstrikeMessages.h"
+#include "platform/text/AsciiText.h"
 
 #include <map>
 
@@ -40,62 +39,73 @@ void AddScores(const THLServerEmulation& server, std::vector<TPlayerSummary>& pl
     }
 }
 
-// One chat line with the text the Messages tab shows ("Alpha : gg"), converted
-// as the chat log writes its texts: time, sender and text split at its tabs.
-TDemoSummary::TChat ChatAsLogged(const TChatLine& line) {
-    const std::string logged = FormatChatLine({line.Time, line.Sender, line.Line, line.Line});
-    const size_t first = logged.find('\t');
-    const size_t second = logged.find('\t', first + 1);
-    return {logged.substr(0, first), logged.substr(first + 1, second - first - 1), logged.substr(second + 1)};
+// The demo list's Server cell once the reading has ended: why it ended early,
+// or else the latest of a read error and the server's name.
+std::string ServerCell(const TReadingFacts& facts) {
+    if (!facts.FailureText.empty())
+        return EarlyEndText(facts.FailureOffset, facts.FailureText);
+    if (facts.ReadErrors.size() > facts.ReadErrorsBeforeServerInfo)
+        return "ERROR: " + facts.ReadErrors.back();
+    return facts.ServerInfos.empty() ? std::string() : facts.ServerInfos.back().HostName;
 }
 
 } // namespace
 
-TDemoSummary SummarizeReading(const TDemoDetailsPresenter& presenter) {
-    const TDetailsViewModel& model = presenter.Model;
+TDemoSummary SummarizeReading(const TDemoReading& reading) {
+    const TReadingFacts& facts = reading.Facts();
     TDemoSummary summary;
-    if (const THLDemoFile* file = presenter.DemoFile()) {
-        summary.Path = file->FileName;
-        summary.EndedEarly = !file->FailureText.empty();
-        summary.EndReason = file->FailureText;
+    summary.Path = reading.FileName();
+    summary.EndedEarly = !facts.FailureText.empty();
+    summary.EndReason = facts.FailureText;
+    summary.Cells[TDemoListRow::Hltv] = facts.Hltv ? "Yes" : "No";
+    summary.Cells[TDemoListRow::Game] = facts.Header ? facts.Header->GameDir : std::string();
+    summary.Cells[TDemoListRow::Server] = ServerCell(facts);
+    if (facts.Header) {
+        summary.HalfLifeVersion = facts.Header->HalfLifeVersion;
+        summary.NetworkVersion = std::to_string(facts.Header->NetworkProtocol);
+        summary.DemoVersion = std::to_string(facts.Header->DemoProtocol);
+        summary.Modification = AsciiLower(facts.Header->GameDir);
     }
-    if (model.SelectedRow)
-        for (int cell = 0; cell < TDemoListRow::CellCount; ++cell)
-            summary.Cells[cell] = model.SelectedRow->Row.SubItems[cell];
-    summary.Cells[TDemoListRow::Size].clear();
-    const TGeneralView& general = model.General;
-    summary.HalfLifeVersion = general.HalfLifeVersion;
-    summary.NetworkVersion = general.NetworkVersion;
-    summary.DemoVersion = general.DemoVersion;
-    summary.Map = general.Map;
-    summary.Modification = general.Modification;
-    summary.Duration = general.Duration;
-    const TServerView& server = model.Server;
-    summary.ServerName = server.Name;
-    summary.MaxClients = server.Maxclients;
-    summary.ServerGame = server.Game;
-    summary.ServerMap = server.Map;
-    summary.Hltv = server.Hltv;
-    summary.PlayerRows = model.Players.size();
-    if (!model.Errors.empty()) {
-        summary.Error = model.Errors.front();
-        // A file refused at its start ("Demofile seems too small.") ended early too.
-        if (!summary.EndedEarly) {
-            summary.EndedEarly = true;
-            summary.EndReason = summary.Error;
-        }
+    summary.Map = MapsPlayed(facts);
+    summary.Duration = DurationText(facts);
+    if (!facts.ServerInfos.empty()) {
+        const TServerInfoFacts& info = facts.ServerInfos.back();
+        summary.ServerName = info.HostName;
+        summary.MaxClients = std::to_string(info.MaxPlayers);
+        summary.ServerGame = ServerGameDir(facts);
+        summary.ServerMap = MapFilesPlayed(facts);
     }
-    for (const TPlayerRow& row : model.Players) {
-        TPlayerSummary player;
-        player.UserId = static_cast<uint32_t>(std::stoul(row.Id));
-        player.Names = row.Name.value_or("");
-        player.SteamId = FirstValue(row.Details, "*sid");
-        summary.Players.push_back(std::move(player));
+    summary.Hltv = facts.Hltv ? "Yes" : "No";
+    summary.PlayerRows = facts.Players.size();
+    // The first error the views show: a read error, or the early end.
+    if (!facts.ReadErrors.empty())
+        summary.Error = facts.ReadErrors.front();
+    else if (!facts.FailureText.empty())
+        summary.Error = EarlyEndText(facts.FailureOffset, facts.FailureText);
+    // A file refused at its start ("Demofile seems too small.") ended early too.
+    if (!summary.Error.empty() && !summary.EndedEarly) {
+        summary.EndedEarly = true;
+        summary.EndReason = summary.Error;
     }
-    if (const THLServerEmulation* emulation = presenter.ServerEmulation())
+    for (const TPlayerFacts& facts : facts.Players)
+        summary.Players.push_back({facts.UserId, NameHistory(facts.Names), facts.SteamId, {}, {}, {}});
+    if (const THLServerEmulation* emulation = reading.Server())
         AddScores(*emulation, summary.Players);
-    for (const TChatLine& line : presenter.ChatLines())
-        summary.Chat.push_back(ChatAsLogged(line));
+    // As the chat log writes them: the whole line as the Messages tab shows it.
+    for (const TChatLine& line : facts.Chat)
+        summary.Chat.push_back({line.Time, ChatLogText(line.Sender), ChatLogText(line.Line)});
+    return summary;
+}
+
+TDemoSummary ReadDemoSummary(const std::string& path, TDecodingMode decoding) {
+    // The file's identity is taken before the reading, so a file written
+    // meanwhile has a newer time than its entry and is read again.
+    const TDemoFileStamp stamp = ReadDemoFileStamp(path).value_or(TDemoFileStamp{-1, 0});
+    TDemoReading reading(TReadMode::Inline);
+    reading.Decoding = decoding;
+    reading.Open(path);
+    TDemoSummary summary = SummarizeReading(reading);
+    summary.Stamp = stamp;
     return summary;
 }
 

@@ -3,8 +3,8 @@
 // server, its players and its chat. The library keeps one per demo file,
 // keyed by the file's path, size and time.
 
-#include "app/gametext/ChatExport.h"
 #include "app/folder/DemoList.h"
+#include "app/reading/DemoReading.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,8 +12,6 @@
 #include <vector>
 
 namespace orvalin {
-
-class TDemoDetailsPresenter;
 
 struct TPlayerSummary {
     uint32_t UserId = 0;
@@ -55,8 +53,13 @@ struct TDemoSummary {
     std::vector<TChat> Chat;
 };
 
-// The summary of the presenter's last reading (its file's path; the stamp is
-// left for the caller, who knows when the reading began).
-TDemoSummary SummarizeReading(const TDemoDetailsPresenter& presenter);
+// The summary of a reading that has ended (its file's path; the stamp is left
+// for the caller, who knows when the reading began).
+TDemoSummary SummarizeReading(const TDemoReading& reading);
+
+// Reads the demo to the end on the calling thread (so several demos are read
+// at once on several threads) and tells what the reading found. Throws
+// EDemoOpenError when the file cannot be opened.
+TDemoSummary ReadDemoSummary(const std::string& path, TDecodingMode decoding);
 
 } // namespace orvalin

@@ -48,14 +48,14 @@ protected:
         header.NetProtocol = 48;
         std::memcpy(header.MapName.data(), map.data(), map.size());
         std::memcpy(header.GameDir.data(), gameDir.data(), gameDir.size());
-        Presenter.DemoHeader(header, Stop);
+        Presenter.Reading().DemoHeader(header, Stop);
     }
 
     void Entry(const std::string& description, float trackTime) {
         THLDirectoryEntry entry;
         std::memcpy(entry.Description.data(), description.data(), description.size());
         entry.TrackTime = trackTime;
-        Presenter.DemoDirectoryEntry(entry, Stop);
+        Presenter.Reading().DemoDirectoryEntry(entry, Stop);
     }
 
     template <class T> T& Make(uint8_t id, const std::string& name = "") {
@@ -72,7 +72,7 @@ protected:
         message.Slot = slot;
         message.UserId = userId;
         message.UserInfo = info;
-        Presenter.DemoUpdateUserInfo(message, Stop);
+        Presenter.Reading().DemoUpdateUserInfo(message, Stop);
     }
 
     template <class T> T& Game(const std::string& msgName) {
@@ -81,17 +81,17 @@ protected:
         return message;
     }
 
-    void Send(THLGameMessage& message, float time = 1.0f) { Presenter.DemoGameMessage(message, time, Stop); }
+    void Send(THLGameMessage& message, float time = 1.0f) { Presenter.Reading().DemoGameMessage(message, time, Stop); }
 
     void Print(const std::string& text) {
         auto& message = Make<THLDemoServerMessage_8>(8, "print");
         message.Text = text;
-        Presenter.DemoServerMessage(message, Stop);
+        Presenter.Reading().DemoServerMessage(message, Stop);
     }
 
-    void Hltv() { Presenter.DemoServerMessage(Make<THLDemoServerMessage_50>(50, "hltv"), Stop); }
+    void Hltv() { Presenter.Reading().DemoServerMessage(Make<THLDemoServerMessage_50>(50, "hltv"), Stop); }
 
-    void ReadStart() { Presenter.DemoReadStart(Stop); }
+    void ReadStart() { Presenter.Reading().DemoReadStart(Stop); }
 };
 
 TEST_F(DetailsPresenterTest, NameHistoryComparesWithTheWholeCell) {
@@ -142,10 +142,10 @@ TEST_F(DetailsPresenterTest, ServerInfoWithoutGameDirShowsTheHeaders) {
     info.Protocol = 35;
     info.MaxPlayers = 8;
     info.MapFileName = "maps/boot_camp.bsp";
-    Presenter.DemoServerInfo(info, Stop);
+    Presenter.Reading().DemoServerInfo(info, Stop);
     EXPECT_EQ(Model.Server.Game, "valve");
     info.GameDir = "tfc";
-    Presenter.DemoServerInfo(info, Stop);
+    Presenter.Reading().DemoServerInfo(info, Stop);
     EXPECT_EQ(Model.Server.Game, "tfc");
 }
 
@@ -190,8 +190,8 @@ TEST_P(HltvTest, ServerTabAndRowCell) {
     EXPECT_EQ(Model.Server.Hltv, "No");
     if (GetParam().SendsHltv)
         Hltv();
-    Presenter.DemoReadFinish();
-    Presenter.DemoReadFinish(); // a second finish changes nothing
+    Presenter.Reading().DemoReadFinish();
+    Presenter.Reading().DemoReadFinish(); // a second finish changes nothing
     EXPECT_EQ(Model.Server.Hltv, GetParam().ServerHltv);
     EXPECT_EQ(Model.SelectedRow->Row.SubItems[TDemoListRow::Hltv], GetParam().RowCellAfter);
 }
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HltvTest,
 TEST_F(DetailsPresenterTest, FinishWithoutHeaderStillSettlesHltv) {
     SelectRow();
     ReadStart();
-    Presenter.DemoReadFinish();
+    Presenter.Reading().DemoReadFinish();
     EXPECT_EQ(Model.Server.Hltv, "No");
     EXPECT_EQ(Model.SelectedRow->Row.SubItems[TDemoListRow::Hltv], "No");
 }
@@ -265,8 +265,8 @@ TEST_F(DetailsPresenterTest, ANewReadingShowsNothingOfThePreviousDemo) {
     info.GameDir = "cstrike";
     info.MapFileName = "maps/de_dust.bsp";
     info.MapCycle = "de_dust\nde_nuke";
-    Presenter.DemoServerInfo(info, Stop);
-    Presenter.DemoReadFinish();
+    Presenter.Reading().DemoServerInfo(info, Stop);
+    Presenter.Reading().DemoReadFinish();
     Model.Progress = "100%";
     EXPECT_EQ(Model.Server.Name, "Old server");
     EXPECT_EQ(Model.Server.Maxclients, "32");
@@ -279,7 +279,7 @@ TEST_F(DetailsPresenterTest, ANewReadingShowsNothingOfThePreviousDemo) {
     SelectRow("broken.dem");
     Notes.clear();
     ReadStart();
-    Presenter.DemoReadError("Demofile seems too small.", Stop);
+    Presenter.Reading().DemoReadError("Demofile seems too small.", Stop);
     const TGeneralView& g = Model.General;
     EXPECT_EQ(g.Name, "broken.dem");
     for (const std::string* value : {&g.HalfLifeVersion, &g.NetworkVersion, &g.Map, &g.Modification,
@@ -303,7 +303,7 @@ TEST_F(DetailsPresenterTest, ARecordingThatChangesMapShowsEveryMapInOrder) {
     for (const char* map : {"maps/de_dust2.bsp", "maps/cs_assault.bsp", "maps/cs_assault.bsp", "maps/de_dust2.bsp"}) {
         auto& info = Make<THLDemoServerMessage_11>(11, "serverinfo");
         info.MapFileName = map;
-        Presenter.DemoServerInfo(info, Stop);
+        Presenter.Reading().DemoServerInfo(info, Stop);
     }
     EXPECT_EQ(Model.General.Map, "de_dust2, cs_assault, de_dust2");
     EXPECT_EQ(Model.Server.Map, "maps/de_dust2.bsp, maps/cs_assault.bsp, maps/de_dust2.bsp");
@@ -313,7 +313,7 @@ TEST_F(DetailsPresenterTest, ReadErrorGoesToErrorsAndTheRow) {
     SelectRow();
     ReadStart();
     Stop = true;
-    Presenter.DemoReadError("Invalid demo protocol", Stop);
+    Presenter.Reading().DemoReadError("Invalid demo protocol", Stop);
     EXPECT_TRUE(Stop); // left as the reader passed it
     EXPECT_THAT(Model.Errors, ElementsAre("Invalid demo protocol"));
     EXPECT_EQ(Model.SelectedRow->Row.SubItems[TDemoListRow::Server], "ERROR: Invalid demo protocol");
@@ -327,13 +327,13 @@ TEST_F(DetailsPresenterTest, ConsoleLinesOfServerMessages) {
     Print("line one\nline two"); // one entry, as appended
     auto& command = Make<THLDemoServerMessage_9>(9, "stufftext");
     command.Text = "fullserverinfo \"x\"\n";
-    Presenter.DemoServerMessage(command, Stop);
+    Presenter.Reading().DemoServerMessage(command, Stop);
     auto& pause = Make<THLDemoServerMessage_24>(24, "setpause");
     pause.Paused = 2;
-    Presenter.DemoServerMessage(pause, Stop);
+    Presenter.Reading().DemoServerMessage(pause, Stop);
     auto& resume = Make<THLDemoServerMessage_24>(24, "setpause");
-    Presenter.DemoServerMessage(resume, Stop);
-    Presenter.DemoServerMessage(Make<THLDemoServerMessage_7>(7, "time"), Stop);
+    Presenter.Reading().DemoServerMessage(resume, Stop);
+    Presenter.Reading().DemoServerMessage(Make<THLDemoServerMessage_7>(7, "time"), Stop);
     EXPECT_THAT(Model.Console,
                 ElementsAre("line one\nline two", "fullserverinfo \"x\"\n", "Game paused", "Game unpaused"));
     EXPECT_EQ(Notes.back().View, TDetailsView::Console);
@@ -459,8 +459,8 @@ TEST_F(GameMessageTest, AStatusTextsRowShowsTheValuesSentAfterIt) {
     Send(Status(1, 2));
     Send(Status(2, 3));
     THLDemoMacro_7 frame;
-    Presenter.DemoFrame(frame, Stop); // no file: nothing shown yet
-    Presenter.DemoReadFinish();
+    Presenter.Reading().DemoFrame(frame, Stop); // no file: nothing shown yet
+    Presenter.Reading().DemoReadFinish();
     ASSERT_EQ(Model.Messages.size(), 3u);
     EXPECT_EQ(Model.Messages[2].Message, "Enemy: A");
 

@@ -219,13 +219,13 @@ protected:
         message->Slot = slot;
         message->UserId = userId;
         message->UserInfo = info;
-        Presenter.DemoUpdateUserInfo(*message, Stop);
+        Presenter.Reading().DemoUpdateUserInfo(*message, Stop);
         Owned.push_back(std::move(message));
     }
 
     void Say(uint8_t index, const std::string& text, float time, const std::string& msgName = "SayText") {
         auto message = SayText<cstrike::gmsgSayText>(index, "#Cstrike_Chat_All", msgName, {"", text});
-        Presenter.DemoGameMessage(*message, time, Stop);
+        Presenter.Reading().DemoGameMessage(*message, time, Stop);
         Owned.push_back(std::move(message));
     }
 
@@ -238,7 +238,7 @@ protected:
 };
 
 TEST_F(PresenterChat, KeepsTheNameALineWasSaidUnderAndStartsAfreshWithEachReading) {
-    Presenter.DemoReadStart(Stop);
+    Presenter.Reading().DemoReadStart(Stop);
     UserInfo(0, 7, "\\name\\Old");
     Say(1, "first", 2.0f);
     Say(1, "not chat", 2.5f, "HudText");
@@ -248,7 +248,7 @@ TEST_F(PresenterChat, KeepsTheNameALineWasSaidUnderAndStartsAfreshWithEachReadin
     // The line is there when the log's row is announced, so a view can enable its export.
     EXPECT_THAT(ChatCountAtMessageNotes, ElementsAre(1u, 1u, 2u));
 
-    Presenter.DemoReadStart(Stop);
+    Presenter.Reading().DemoReadStart(Stop);
     EXPECT_TRUE(Presenter.ChatLines().empty());
 }
 

@@ -138,7 +138,7 @@ TEST_F(MatchFixture, RoundsKillsAndScoreboardOfAMatch) {
         {31.0f, TBlock().NewRound(5).TeamScore("TERRORIST", 0).TeamScore("CT", 0).Done()},
         {40.0f, TBlock().Death(3, 1, false, "m4a1").Done()}, // the demo ends in this round
     });
-    const TMatch& match = Model.Match;
+    const TMatch& match = *Model.Match;
     EXPECT_GT(matchNotes, 0);
     EXPECT_TRUE(match.HasRounds);
 
@@ -209,12 +209,12 @@ TEST_F(MatchFixture, APlayerNamedWithAnApostropheIsKnownEverywhere) {
          {"\\name\\c04Hblu'\\*sid\\76561198332523760\\model\\sas", "\\name\\Bob"});
     ASSERT_EQ(Model.Players.size(), 2u);
     EXPECT_EQ(Model.Players[0].Name.value_or(""), "c04Hblu'");
-    ASSERT_EQ(Model.Match.Players.size(), 2u);
-    const TMatchPlayer& player = Model.Match.Players[0];
+    ASSERT_EQ(Model.Match->Players.size(), 2u);
+    const TMatchPlayer& player = Model.Match->Players[0];
     EXPECT_EQ(player.Name, "c04Hblu'");
     EXPECT_EQ(player.SteamId, "76561198332523760");
     EXPECT_EQ(player.Team, "");
-    const TDemoSummary summary = SummarizeReading(Presenter);
+    const TDemoSummary summary = SummarizeReading(Presenter.Reading());
     ASSERT_EQ(summary.Players.size(), 2u);
     EXPECT_EQ(summary.Players[0].Names, "c04Hblu'");
     EXPECT_EQ(summary.Players[0].SteamId, "76561198332523760");
@@ -222,12 +222,12 @@ TEST_F(MatchFixture, APlayerNamedWithAnApostropheIsKnownEverywhere) {
 
 TEST_F(MatchFixture, ANewReadingStartsAnEmptyMatch) {
     Read({{1.0f, TBlock().Death(1, 2, false, "ak47").Done()}});
-    ASSERT_EQ(Model.Match.Kills.size(), 1u);
+    ASSERT_EQ(Model.Match->Kills.size(), 1u);
     Read({{1.0f, TBlock().NewRound(5).Done()}});
-    EXPECT_TRUE(Model.Match.Kills.empty());
-    ASSERT_EQ(Model.Match.Rounds.size(), 1u);
-    EXPECT_TRUE(Model.Match.Rounds[0].OpenStart);
-    EXPECT_TRUE(Model.Match.Rounds[0].OpenEnd);
+    EXPECT_TRUE(Model.Match->Kills.empty());
+    ASSERT_EQ(Model.Match->Rounds.size(), 1u);
+    EXPECT_TRUE(Model.Match->Rounds[0].OpenStart);
+    EXPECT_TRUE(Model.Match->Rounds[0].OpenEnd);
 }
 
 } // namespace
