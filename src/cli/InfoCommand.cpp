@@ -4,6 +4,7 @@
 #include "platform/text/DisplayText.h"
 #include "cli/Command.h"
 #include "app/details/DemoDetailsPresenter.h"
+#include "app/details/GameMessageLog.h"
 #include "app/folder/DemoList.h"
 #include "cli/DecodingFlags.h"
 #include "cli/DemoOfCommand.h"
@@ -271,9 +272,9 @@ int RunInfo(const TInfoOptions& options) {
     ReportEarlyEnd(presenter.Reading(), options.File);
     // The rows are taken over, not copied: the views below are all that reads them.
     TInfoResult info{model, std::move(model.Messages), {}};
-    // As a user who picks "All" once the read has ended.
-    presenter.cbGmsgListChange(0);
-    info.AllMessages = std::move(model.Messages);
+    // The list the filter "All" rebuilds once the read has ended.
+    if (const THLServerEmulation* server = presenter.ServerEmulation())
+        info.AllMessages = FilteredMessageRows(*server, model.FilterEntries.front());
     // The window's lines where the recording's clock starts again are no messages.
     for (std::vector<TMessageRow>* rows : {&info.LiveMessages, &info.AllMessages})
         std::erase_if(*rows, [](const TMessageRow& row) { return row.ClockRestart; });
