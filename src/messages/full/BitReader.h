@@ -49,6 +49,8 @@ public:
     int32_t ReadSignedBits(int count);
     // 8-bit characters up to a zero character (consumed, not kept); no alignment.
     std::string ReadString();
+    // Moves past the characters ReadString would read.
+    void SkipString();
     // One axis of a bit-packed coordinate (after its presence bit): integer and
     // eighths flags, sign, 12-bit integer part, 3-bit eighths.
     float ReadCoord();
@@ -101,6 +103,9 @@ private:
         return static_cast<uint32_t>((window << (Position % 8)) >> (64 - count));
     }
     uint32_t GatherNearEnd(int count) const;
+    // The next four characters of a text, the first in the lowest byte, and
+    // how many of them come before its zero character (4: none is zero).
+    int TextChunk(uint32_t& chars) const;
 
     const uint8_t* Data;
     size_t Size;
