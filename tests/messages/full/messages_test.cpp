@@ -437,7 +437,7 @@ TEST(FullBitMessages, ResourceListWithHashReservedDataAndConsistencyList) {
     TDecoded decoded = Decode(Block(43, bits), state);
     ASSERT_FALSE(decoded.CannotPlace);
     EXPECT_EQ(decoded.End, decoded.Size);
-    auto& list = decoded.As<THLDemoServerMessage_43>();
+    const THLDemoServerMessage_43::TBody list = decoded.As<THLDemoServerMessage_43>().Body();
     ASSERT_EQ(list.Resources.size(), 2u);
     EXPECT_EQ(list.Resources[0].FileName, "models/player.mdl");
     EXPECT_EQ(list.Resources[0].DownloadSize, 123456u);
