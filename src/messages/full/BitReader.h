@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace orvalin {
 
@@ -122,6 +123,10 @@ private:
 class TBitRun {
 public:
     explicit TBitRun(const TBitReader& bits) : Bits(bits.PeekBits(32)), Order(bits.Order()) {}
+    // The same in a loop made for one bit order: its tests of the order fold away.
+    template <TBitOrder KnownOrder>
+    TBitRun(const TBitReader& bits, std::integral_constant<TBitOrder, KnownOrder> /*order*/)
+        : Bits(bits.PeekBits(32)), Order(KnownOrder) {}
 
     // The next count (1 to 31) bits without taking them.
     uint32_t Peek(int count) const {

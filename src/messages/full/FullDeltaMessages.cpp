@@ -89,15 +89,17 @@ void ReadOrSkipDelta(TBitReader& bits, const TDeltaDescriptionPtr& description, 
 
 // The records of an entity list, each kept in out unless it is null; false
 // when a record has no description. flagAfterCustom: a delta record has one
-// more bit (of unknown meaning) after its custom flag.
-bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool delta,
-                       bool flagAfterCustom, std::vector<TPacketEntity>* out) {
+// more bit (of unknown meaning) after its custom flag. Made for each bit order
+// (Order): it runs for every record of a list.
+template <TBitOrder Order>
+bool ReadEntityRecordsIn(TBitReader& bits, const TDeltaSnapshot& snapshot, bool delta,
+                         bool flagAfterCustom, std::vector<TPacketEntity>* out) {
     const TEntityDescriptions descriptions(snapshot);
     uint32_t number = 0;
     for (;;) {
         // A header takes 22 bits at most: one gather serves it, the end test and
         // an empty delta's mask length.
-        TBitRun run(bits);
+        TBitRun run(bits, std::integral_constant<TBitOrder, Order>{});
         if (run.Peek(kEntityListEndBits) == 0) {
             bits.SkipBits(kEntityListEndBits);
             return true;
@@ -132,25 +134,36 @@ bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool de
                     header.Offset = static_cast<uint8_t>(run.Take(6));
             }
         }
-        bits.SkipBits(static_cast<uint64_t>(run.Used()));
+        const auto used = static_cast<uint64_t>(run.Used());
         TDelta* state = nullptr;
         if (out) {
             TPacketEntity& entity = out->emplace_back();
             static_cast<TPacketEntityHeader&>(entity) = header;
             state = &entity.State;
         }
-        if (header.Remove)
+        if (header.Remove) {
+            bits.SkipBits(used);
             continue;
+        }
         const TDeltaDescriptionPtr& description = descriptions.For(header.Number, header.Custom);
         if (!description)
             return false;
         if (!out && run.Peek(kDeltaMaskCountBits) == 0) {
             // Most records of a proxy's list send no field: only a zero mask length.
-            bits.SkipBits(kDeltaMaskCountBits);
+            bits.SkipBits(used + kDeltaMaskCountBits);
             continue;
         }
+        bits.SkipBits(used);
         ReadOrSkipDelta(bits, description, snapshot.Time, state);
     }
+}
+
+// The same in the reader's bit order.
+bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool delta,
+                       bool flagAfterCustom, std::vector<TPacketEntity>* out) {
+    if (bits.Order() == TBitOrder::LowFirst)
+        return ReadEntityRecordsIn<TBitOrder::LowFirst>(bits, snapshot, delta, flagAfterCustom, out);
+    return ReadEntityRecordsIn<TBitOrder::HighFirst>(bits, snapshot, delta, flagAfterCustom, out);
 }
 
 // The events of an event message, each kept in out unless it is null; false
