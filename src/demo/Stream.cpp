@@ -20,6 +20,7 @@ bool TMemoryStream::CopyFrom(TStream& source, int64_t count) {
     Base = Bytes.data();
     Pos = 0;
     Length = 0;
+    RanShort = false;
     if (count < 0)
         return false;
     // Bound the allocation by what the source can still supply.

@@ -56,11 +56,11 @@ public:
     // A copy owns its bytes, also when the original was a view.
     TMemoryStream(const TMemoryStream& other)
         : TStream(this), Bytes(other.Data().begin(), other.Data().end()), Base(Bytes.data()),
-          Length(other.Length), Pos(other.Pos) {}
+          Length(other.Length), Pos(other.Pos), RanShort(other.RanShort) {}
     // Moving a vector keeps its memory, so Base stays right for both kinds.
     TMemoryStream(TMemoryStream&& other) noexcept
         : TStream(this), Bytes(std::move(other.Bytes)), Base(other.Base), Length(other.Length),
-          Pos(other.Pos) {
+          Pos(other.Pos), RanShort(other.RanShort) {
         other.Forget();
     }
     TMemoryStream& operator=(const TMemoryStream& other) {
@@ -69,6 +69,7 @@ public:
             Base = Bytes.data();
             Length = other.Length;
             Pos = other.Pos;
+            RanShort = other.RanShort;
         }
         return *this;
     }
@@ -78,6 +79,7 @@ public:
             Base = other.Base;
             Length = other.Length;
             Pos = other.Pos;
+            RanShort = other.RanShort;
             other.Forget();
         }
         return *this;
@@ -86,19 +88,31 @@ public:
     // Defined here so that reads through a TMemoryStream& are inlined.
     int64_t Read(void* buffer, int64_t count) override {
         const int64_t size = Size();
-        if (count <= 0 || Pos >= size || Pos < 0)
+        if (count <= 0)
             return 0;
+        if (Pos >= size || Pos < 0) {
+            RanShort = true;
+            return 0;
+        }
         const int64_t n = count < size - Pos ? count : size - Pos;
         std::memcpy(buffer, Base + Pos, static_cast<size_t>(n));
         Pos += n;
+        if (n < count)
+            RanShort = true;
         return n;
     }
     // The next byte, or -1 (nothing consumed) at or past the end.
     int NextByte() {
-        if (Pos < 0 || Pos >= Size())
+        if (Pos < 0 || Pos >= Size()) {
+            RanShort = true;
             return -1;
+        }
         return Base[Pos++];
     }
+    // True once a read (Read, NextByte) asked for bytes the stream did not
+    // have; new content (CopyFrom, View) or ClearRanShort forgets it.
+    bool RanShortOfBytes() const { return RanShort; }
+    void ClearRanShort() { RanShort = false; }
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     int64_t Position() const override { return Pos; }
     int64_t Size() const override { return Length; }
@@ -121,6 +135,7 @@ public:
         Base = bytes;
         Length = count;
         Pos = 0;
+        RanShort = false;
     }
 
     std::span<const uint8_t> Data() const { return {Base, static_cast<size_t>(Length)}; }
@@ -130,6 +145,7 @@ private:
         Base = nullptr;
         Length = 0;
         Pos = 0;
+        RanShort = false;
     }
 
     // The content is the first Length bytes. A stream that copies one record
@@ -139,6 +155,7 @@ private:
     const uint8_t* Base = nullptr; // Bytes.data(), or the bytes viewed
     int64_t Length = 0;
     int64_t Pos = 0;
+    bool RanShort = false;
 };
 
 // A read-only file stream with a read buffer, so that field-sized reads do not

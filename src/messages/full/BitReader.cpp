@@ -1,6 +1,7 @@
 #include "messages/full/BitReader.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace orvalin {
 
@@ -35,16 +36,45 @@ int32_t TBitReader::ReadSignedBits(int count) {
     return negative ? -magnitude : magnitude;
 }
 
+int TBitReader::TextChunk(uint32_t& chars) const {
+    chars = PeekBits(32);
+    if (BitOrder == TBitOrder::HighFirst)
+        chars = __builtin_bswap32(chars);
+    // The lowest byte that is zero sets its top bit here (bytes above it may too).
+    const uint32_t zeros = (chars - 0x01010101u) & ~chars & 0x80808080u;
+    return zeros == 0 ? 4 : std::countr_zero(zeros) / 8;
+}
+
 std::string TBitReader::ReadString() {
-    std::string text;
-    // Past the end every character reads as zero, which ends the text.
-    for (;;) {
-        const uint32_t c = ReadBits(8);
-        if (c == 0)
-            break;
-        text.push_back(static_cast<char>(c));
+    // Its length first, so that the text is made at once.
+    TBitReader end = *this;
+    end.SkipString();
+    const size_t length = static_cast<size_t>((end.Position - Position) / 8) - 1;
+    std::string text(length, '\0');
+    for (size_t i = 0; i < length; i += 4) {
+        uint32_t chars = 0;
+        TextChunk(chars);
+        const size_t count = std::min<size_t>(4, length - i);
+        for (size_t k = 0; k < count; ++k)
+            text[i + k] = static_cast<char>(chars >> (8 * k));
+        Position += 32;
     }
+    *this = end;
     return text;
+}
+
+void TBitReader::SkipString() {
+    // Four characters a gather. Past the end every character reads as zero,
+    // which ends the text.
+    for (;;) {
+        uint32_t chars = 0;
+        const int length = TextChunk(chars);
+        if (length < 4) {
+            SkipBits(8 * static_cast<uint64_t>(length + 1));
+            return;
+        }
+        SkipBits(32);
+    }
 }
 
 float TBitReader::ReadCoord() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace orvalin {
 
@@ -49,6 +50,8 @@ public:
     int32_t ReadSignedBits(int count);
     // 8-bit characters up to a zero character (consumed, not kept); no alignment.
     std::string ReadString();
+    // Moves past the characters ReadString would read.
+    void SkipString();
     // One axis of a bit-packed coordinate (after its presence bit): integer and
     // eighths flags, sign, 12-bit integer part, 3-bit eighths.
     float ReadCoord();
@@ -101,6 +104,9 @@ private:
         return static_cast<uint32_t>((window << (Position % 8)) >> (64 - count));
     }
     uint32_t GatherNearEnd(int count) const;
+    // The next four characters of a text, the first in the lowest byte, and
+    // how many of them come before its zero character (4: none is zero).
+    int TextChunk(uint32_t& chars) const;
 
     const uint8_t* Data;
     size_t Size;
@@ -117,6 +123,10 @@ private:
 class TBitRun {
 public:
     explicit TBitRun(const TBitReader& bits) : Bits(bits.PeekBits(32)), Order(bits.Order()) {}
+    // The same in a loop made for one bit order: its tests of the order fold away.
+    template <TBitOrder KnownOrder>
+    TBitRun(const TBitReader& bits, std::integral_constant<TBitOrder, KnownOrder> /*order*/)
+        : Bits(bits.PeekBits(32)), Order(KnownOrder) {}
 
     // The next count (1 to 31) bits without taking them.
     uint32_t Peek(int count) const {

@@ -150,9 +150,7 @@ void SkipDelta(TBitReader& bits, const TDeltaDescription& description) {
         }
         bits.SkipBits(pending);
         pending = 0;
-        // Past the end every character reads as zero, which ends the text.
-        while (bits.ReadBits(8) != 0) {
-        }
+        bits.SkipString();
     }
     bits.SkipBits(pending);
 }

@@ -76,14 +76,20 @@ void THLDemoServerMessage_17::VisitFields(TFieldVisitor& visitor) const {
 
 // ---- id 43, resourcelist
 
-void THLDemoServerMessage_43::ReadFull(TFullReadContext& context) {
-    TBitPart part(context);
-    TBitReader& bits = part.Reader();
+namespace {
+
+// The resources and consistency list of a resourcelist body, each kept in out
+// unless it is null.
+void ReadResourceList(TBitReader& bits, THLDemoServerMessage_43::TBody* out) {
+    THLDemoServerMessage_43::TResource skipped;
     const uint32_t count = bits.ReadBits(12);
     for (uint32_t i = 0; i < count && !bits.Overrun(); ++i) {
-        TResource& resource = Resources.emplace_back();
+        THLDemoServerMessage_43::TResource& resource = out ? out->Resources.emplace_back() : skipped;
         resource.Type = static_cast<uint8_t>(bits.ReadBits(4));
-        resource.FileName = bits.ReadString();
+        if (out)
+            resource.FileName = bits.ReadString();
+        else
+            bits.SkipString();
         resource.Index = static_cast<uint16_t>(bits.ReadBits(12));
         resource.DownloadSize = bits.ReadBits(24);
         resource.Flags = static_cast<uint8_t>(bits.ReadBits(3));
@@ -103,10 +109,26 @@ void THLDemoServerMessage_43::ReadFull(TFullReadContext& context) {
                 index += bits.ReadBits(5); // a step from the previous index
             else
                 index = bits.ReadBits(10);
-            Consistency.push_back(static_cast<uint16_t>(index));
+            if (out)
+                out->Consistency.push_back(static_cast<uint16_t>(index));
         }
     }
+}
+
+} // namespace
+
+void THLDemoServerMessage_43::ReadFull(TFullReadContext& context) {
+    TBitPart part(context);
+    ReadResourceList(part.Reader(), nullptr);
     part.Finish();
+    Kept = part.Keep();
+}
+
+THLDemoServerMessage_43::TBody THLDemoServerMessage_43::Body() const {
+    TBody body;
+    TBitReader bits = Kept.Reader();
+    ReadResourceList(bits, &body);
+    return body;
 }
 
 void THLDemoServerMessage_43::VisitResources(TFieldVisitor& visitor,
@@ -130,8 +152,9 @@ void THLDemoServerMessage_43::VisitResources(TFieldVisitor& visitor,
 }
 
 void THLDemoServerMessage_43::VisitFields(TFieldVisitor& visitor) const {
-    VisitResources(visitor, Resources);
-    std::vector<int64_t> indexes(Consistency.begin(), Consistency.end());
+    const TBody body = Body();
+    VisitResources(visitor, body.Resources);
+    std::vector<int64_t> indexes(body.Consistency.begin(), body.Consistency.end());
     visitor.Ints("consistency", indexes.data(), indexes.size());
 }
 

@@ -68,15 +68,24 @@ public:
         bool HasReserved = false;
         std::array<uint8_t, 32> Reserved{};
     };
-    std::vector<TResource> Resources;
-    // Resource indexes the client must check for consistency.
-    std::vector<uint16_t> Consistency;
+    struct TBody {
+        std::vector<TResource> Resources;
+        // Resource indexes the client must check for consistency.
+        std::vector<uint16_t> Consistency;
+    };
+    // The resources and the consistency list, decoded from the kept body.
+    TBody Body() const;
 
     using THLDemoFullMessage::THLDemoFullMessage;
     void ReadFull(TFullReadContext& context) override;
     void VisitFields(TFieldVisitor& visitor) const override;
     // Lists resources as "resources": {"0": {...}, ...}.
     static void VisitResources(TFieldVisitor& visitor, const std::vector<TResource>& resources);
+
+private:
+    // A list of thousands of file names is kept as it came: looked at far
+    // less often than read.
+    TKeptBits Kept;
 };
 
 } // namespace orvalin

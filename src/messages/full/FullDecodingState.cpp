@@ -6,17 +6,33 @@ namespace orvalin {
 
 namespace {
 
+// In the order of TKnownDescription.
+constexpr std::string_view kKnownNames[kKnownDescriptionCount] = {
+    "event_t", "clientdata_t", "weapon_data_t", "entity_state_t", "entity_state_player_t",
+    "custom_entity_state_t",
+};
+
 TDeltaDescriptionPtr Find(const TDescriptionTable& table, std::string_view name) {
-    for (const auto& [key, description] : table)
+    for (const auto& [key, description] : table.ByName)
         if (key == name)
             return description;
     return nullptr;
 }
 
+const TDeltaDescriptionPtr kNoDescription;
+
 } // namespace
+
+std::string_view KnownDescriptionName(TKnownDescription known) {
+    return kKnownNames[static_cast<size_t>(known)];
+}
 
 TDeltaDescriptionPtr TDeltaSnapshot::Description(std::string_view name) const {
     return Descriptions ? Find(*Descriptions, name) : nullptr;
+}
+
+const TDeltaDescriptionPtr& TDeltaSnapshot::Description(TKnownDescription known) const {
+    return Descriptions ? Descriptions->Known[static_cast<size_t>(known)] : kNoDescription;
 }
 
 TDeltaDescriptionPtr TFullDecodingState::Description(std::string_view name) const {
@@ -28,14 +44,17 @@ void TFullDecodingState::SetDescription(TDeltaDescription description) {
     auto shared = std::make_shared<const TDeltaDescription>(std::move(description));
     // Messages read before keep the table they were read with.
     auto table = std::make_shared<TDescriptionTable>(*Descriptions);
-    for (auto& [key, existing] : *table) {
+    for (size_t known = 0; known < kKnownDescriptionCount; ++known)
+        if (kKnownNames[known] == name)
+            table->Known[known] = shared;
+    for (auto& [key, existing] : table->ByName) {
         if (key == name) {
             existing = std::move(shared);
             Descriptions = std::move(table);
             return;
         }
     }
-    table->emplace_back(std::move(name), std::move(shared));
+    table->ByName.emplace_back(std::move(name), std::move(shared));
     Descriptions = std::move(table);
 }
 

@@ -6,6 +6,8 @@
 #include "messages/full/BitReader.h"
 #include "messages/full/DeltaDescription.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,9 +17,22 @@
 
 namespace orvalin {
 
+// The descriptions the delta-compressed messages use, one of which every such
+// message looks up.
+enum class TKnownDescription : uint8_t { Event, ClientData, WeaponData, Entity, Player, Custom };
+inline constexpr size_t kKnownDescriptionCount = 6;
+
+// The name of a known description ("entity_state_t").
+std::string_view KnownDescriptionName(TKnownDescription known);
+
 // The descriptions known at one moment of a reading, by name. Never changed
 // once shared: a new description makes a new table.
-using TDescriptionTable = std::vector<std::pair<std::string, TDeltaDescriptionPtr>>;
+struct TDescriptionTable {
+    std::vector<std::pair<std::string, TDeltaDescriptionPtr>> ByName;
+    // The known descriptions among them (null when not received), so that a
+    // message finds its description without comparing names.
+    std::array<TDeltaDescriptionPtr, kKnownDescriptionCount> Known;
+};
 
 // What a delta-compressed body needs to be decoded again long after it was
 // read: the descriptions and server facts of that moment (24 bytes).
@@ -30,6 +45,8 @@ struct TDeltaSnapshot {
 
     // The description of that name, or null.
     TDeltaDescriptionPtr Description(std::string_view name) const;
+    // A known description, or null; valid while the snapshot is.
+    const TDeltaDescriptionPtr& Description(TKnownDescription known) const;
 };
 
 class TFullDecodingState {

@@ -9,12 +9,12 @@ namespace orvalin {
 
 namespace {
 
-constexpr const char* kEventDescription = "event_t";
-constexpr const char* kClientDataDescription = "clientdata_t";
-constexpr const char* kWeaponDataDescription = "weapon_data_t";
-constexpr const char* kEntityDescription = "entity_state_t";
-constexpr const char* kPlayerDescription = "entity_state_player_t";
-constexpr const char* kCustomDescription = "custom_entity_state_t";
+constexpr TKnownDescription kEventDescription = TKnownDescription::Event;
+constexpr TKnownDescription kClientDataDescription = TKnownDescription::ClientData;
+constexpr TKnownDescription kWeaponDataDescription = TKnownDescription::WeaponData;
+constexpr TKnownDescription kEntityDescription = TKnownDescription::Entity;
+constexpr TKnownDescription kPlayerDescription = TKnownDescription::Player;
+constexpr TKnownDescription kCustomDescription = TKnownDescription::Custom;
 
 // 16 zero bits end an entity list; a record never starts with them.
 constexpr int kEntityListEndBits = 16;
@@ -73,7 +73,8 @@ struct TEntityDescriptions {
         return Entity;
     }
 
-    TDeltaDescriptionPtr Entity, Player, Custom;
+    // The snapshot's own, which outlives this.
+    const TDeltaDescriptionPtr &Entity, &Player, &Custom;
     uint32_t MaxClients;
 };
 
@@ -88,15 +89,17 @@ void ReadOrSkipDelta(TBitReader& bits, const TDeltaDescriptionPtr& description, 
 
 // The records of an entity list, each kept in out unless it is null; false
 // when a record has no description. flagAfterCustom: a delta record has one
-// more bit (of unknown meaning) after its custom flag.
-bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool delta,
-                       bool flagAfterCustom, std::vector<TPacketEntity>* out) {
+// more bit (of unknown meaning) after its custom flag. Made for each bit order
+// (Order): it runs for every record of a list.
+template <TBitOrder Order>
+bool ReadEntityRecordsIn(TBitReader& bits, const TDeltaSnapshot& snapshot, bool delta,
+                         bool flagAfterCustom, std::vector<TPacketEntity>* out) {
     const TEntityDescriptions descriptions(snapshot);
     uint32_t number = 0;
     for (;;) {
         // A header takes 22 bits at most: one gather serves it, the end test and
         // an empty delta's mask length.
-        TBitRun run(bits);
+        TBitRun run(bits, std::integral_constant<TBitOrder, Order>{});
         if (run.Peek(kEntityListEndBits) == 0) {
             bits.SkipBits(kEntityListEndBits);
             return true;
@@ -131,32 +134,43 @@ bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool de
                     header.Offset = static_cast<uint8_t>(run.Take(6));
             }
         }
-        bits.SkipBits(static_cast<uint64_t>(run.Used()));
+        const auto used = static_cast<uint64_t>(run.Used());
         TDelta* state = nullptr;
         if (out) {
             TPacketEntity& entity = out->emplace_back();
             static_cast<TPacketEntityHeader&>(entity) = header;
             state = &entity.State;
         }
-        if (header.Remove)
+        if (header.Remove) {
+            bits.SkipBits(used);
             continue;
+        }
         const TDeltaDescriptionPtr& description = descriptions.For(header.Number, header.Custom);
         if (!description)
             return false;
         if (!out && run.Peek(kDeltaMaskCountBits) == 0) {
             // Most records of a proxy's list send no field: only a zero mask length.
-            bits.SkipBits(kDeltaMaskCountBits);
+            bits.SkipBits(used + kDeltaMaskCountBits);
             continue;
         }
+        bits.SkipBits(used);
         ReadOrSkipDelta(bits, description, snapshot.Time, state);
     }
+}
+
+// The same in the reader's bit order.
+bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool delta,
+                       bool flagAfterCustom, std::vector<TPacketEntity>* out) {
+    if (bits.Order() == TBitOrder::LowFirst)
+        return ReadEntityRecordsIn<TBitOrder::LowFirst>(bits, snapshot, delta, flagAfterCustom, out);
+    return ReadEntityRecordsIn<TBitOrder::HighFirst>(bits, snapshot, delta, flagAfterCustom, out);
 }
 
 // The events of an event message, each kept in out unless it is null; false
 // when arguments come without their description.
 bool ReadEvents(TBitReader& bits, const TDeltaSnapshot& snapshot,
                 std::vector<THLDemoServerMessage_3::TEvent>* out) {
-    const TDeltaDescriptionPtr description = snapshot.Description(kEventDescription);
+    const TDeltaDescriptionPtr& description = snapshot.Description(kEventDescription);
     THLDemoServerMessage_3::TEvent skipped;
     const uint32_t count = bits.ReadBits(5);
     for (uint32_t i = 0; i < count; ++i) {
@@ -183,8 +197,8 @@ bool ReadEvents(TBitReader& bits, const TDeltaSnapshot& snapshot,
 // false when it cannot be read with weaponIndexBits.
 bool ReadClientData(TBitReader& bits, const TDeltaSnapshot& snapshot, int weaponIndexBits,
                     THLDemoServerMessage_15::TBody* out) {
-    const TDeltaDescriptionPtr client = snapshot.Description(kClientDataDescription);
-    const TDeltaDescriptionPtr weapon = snapshot.Description(kWeaponDataDescription);
+    const TDeltaDescriptionPtr& client = snapshot.Description(kClientDataDescription);
+    const TDeltaDescriptionPtr& weapon = snapshot.Description(kWeaponDataDescription);
     if (!client)
         return false;
     ReadOrSkipDelta(bits, client, snapshot.Time, out ? &out->ClientData : nullptr);
@@ -243,15 +257,14 @@ void THLDemoServerMessage_3::VisitFields(TFieldVisitor& visitor) const {
 
 void THLDemoServerMessage_21::ReadFull(TFullReadContext& context) {
     TDeltaSnapshot snapshot = context.State.Snapshot();
-    const TDeltaDescriptionPtr description = snapshot.Description(kEventDescription);
-    if (!description) {
+    if (!snapshot.Description(kEventDescription)) {
         context.CannotPlace = true;
         return;
     }
     TBitPart part(context);
     TBitReader& bits = part.Reader();
     EventIndex = static_cast<uint16_t>(bits.ReadBits(10));
-    SkipDelta(bits, *description);
+    SkipDelta(bits, *snapshot.Description(kEventDescription));
     HasDelay = bits.ReadBit();
     if (HasDelay)
         Delay = static_cast<uint16_t>(bits.ReadBits(16));
@@ -260,7 +273,7 @@ void THLDemoServerMessage_21::ReadFull(TFullReadContext& context) {
 }
 
 TDelta THLDemoServerMessage_21::Arguments() const {
-    const TDeltaDescriptionPtr description = Kept.Snapshot.Description(kEventDescription);
+    const TDeltaDescriptionPtr& description = Kept.Snapshot.Description(kEventDescription);
     if (!description)
         return {};
     TBitReader bits = Kept.Bits.Reader();
@@ -337,7 +350,8 @@ void THLDemoServerMessage_15::VisitFields(TFieldVisitor& visitor) const {
 // ---- id 22, spawnbaseline
 
 void THLDemoServerMessage_22::ReadFull(TFullReadContext& context) {
-    const TEntityDescriptions descriptions(context.State.Snapshot());
+    const TDeltaSnapshot snapshot = context.State.Snapshot();
+    const TEntityDescriptions descriptions(snapshot);
     TBitPart part(context);
     TBitReader& bits = part.Reader();
     while (bits.PeekBits(16) != kBaselineEnd) {

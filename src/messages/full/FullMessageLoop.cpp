@@ -1,6 +1,5 @@
 #include "messages/full/FullMessageLoop.h"
 
-#include "messages/full/FullBlockStream.h"
 #include "messages/full/FullMessageTable.h"
 
 namespace orvalin {
@@ -9,8 +8,12 @@ namespace {
 
 class TFullDecoding final : public TBlockDecoding {
 public:
+    // A body that asks for bytes past the block cannot be placed: the block
+    // notes such a read, from a clean start.
     TFullDecoding(TMemoryStream& block, TFullDecodingState& state)
-        : Block(block), Size(static_cast<size_t>(block.Size())), State(state) {}
+        : Block(block), Size(static_cast<size_t>(block.Size())), State(state) {
+        Block.ClearRanShort();
+    }
 
     TStream& Stream() override { return Block; }
 
@@ -24,21 +27,21 @@ public:
         if (provisional.Name.empty() && cls->Name)
             provisional.Name.Refer(cls->Name);
         message = cls->Create(provisional);
-        TFullReadContext context(Block, Block.Data(), Size, State);
+        TFullReadContext context(Block, Block.Data().data(), Size, State);
         cls->Read(*message, context);
-        if (context.CannotPlace || Block.RanPastEnd)
+        if (context.CannotPlace || Block.RanShortOfBytes())
             return TEngineOutcome::CannotPlace;
         step = cls->Step;
         return TEngineOutcome::Decoded;
     }
 
-    bool RanPastEnd() const override { return Block.RanPastEnd; }
+    bool RanPastEnd() const override { return Block.RanShortOfBytes(); }
 
     // Every body moves forward; one that moved back would repeat messages.
     bool MayGoOn(int64_t start, int64_t next) override { return next > start; }
 
 private:
-    TFullBlockStream Block;
+    TMemoryStream& Block;
     size_t Size;
     TFullDecodingState& State;
 };

@@ -219,6 +219,43 @@ TEST(FullBitReader, UnterminatedStringEndsAtTheBlockEndWithOverrun) {
     EXPECT_TRUE(bits.Overrun());
 }
 
+TEST(FullBitReader, TextsOfEachLengthReadAndSkipAlikeAtEveryOffsetInBothOrders) {
+    // Texts are taken four characters at a time: lengths around that step,
+    // and a text the block ends inside (no zero character before the end).
+    struct TCase {
+        std::string Text;
+        bool Terminated;
+    };
+    for (const TCase& c : {TCase{"", true}, TCase{"a", true}, TCase{"abc", true},
+                           TCase{"abcd", true}, TCase{"abcde", true},
+                           TCase{"models/player.mdl", true}, TCase{"ab", false},
+                           TCase{"abcd", false}}) {
+        AtEveryOffsetInBothOrders(
+            [&](TBits& writer) {
+                for (const char ch : c.Text)
+                    writer.Bits(static_cast<uint8_t>(ch), 8);
+                if (c.Terminated)
+                    writer.Bits(0, 8).Bits(0x5, 3);
+            },
+            [&](const std::vector<uint8_t>& bytes, TBitOrder order, uint64_t offset,
+                const std::string& where) {
+                TBitReader read(bytes.data(), bytes.size(), 0, order);
+                TBitReader skip(bytes.data(), bytes.size(), 0, order);
+                read.SkipBits(offset);
+                skip.SkipBits(offset);
+                EXPECT_EQ(read.ReadString(), c.Text) << c.Text << ", " << where;
+                skip.SkipString();
+                EXPECT_EQ(skip.BitPosition(), read.BitPosition()) << c.Text << ", " << where;
+                EXPECT_EQ(read.BitPosition(), offset + 8 * (c.Text.size() + 1)) << where;
+                EXPECT_EQ(skip.Overrun(), read.Overrun()) << c.Text << ", " << where;
+                if (c.Terminated) {
+                    EXPECT_EQ(read.ReadBits(3), 0x5u) << c.Text << ", " << where;
+                    EXPECT_FALSE(read.Overrun()) << c.Text << ", " << where;
+                }
+            });
+    }
+}
+
 TEST(FullBitReader, CoordinatesOfEachShape) {
     TBits writer;
     writer.Bits(0b111, 3);              // x, y, z present

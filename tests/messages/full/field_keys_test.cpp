@@ -2,7 +2,6 @@
 // entity deltas as objects of the fields that were sent.
 
 #include "demo/FieldVisitor.h"
-#include "messages/full/FullBlockStream.h"
 #include "messages/full/FullMessageTable.h"
 
 #include "FullDeltaWriter.h"
@@ -41,14 +40,13 @@ public:
 
 std::unique_ptr<THLDemoServerMessage> Decode(const std::vector<uint8_t>& block,
                                              TFullDecodingState& state) {
-    TMemoryStream memory(block);
-    TFullBlockStream stream(memory);
+    TMemoryStream stream(block);
     THLDemoServerMessage provisional;
     provisional.Id = block[0];
     stream.Seek(1, TSeekOrigin::Beginning);
     const TFullMessageClass* cls = FindFullMessageClass(provisional.Id);
     auto message = cls->Create(provisional);
-    TFullReadContext context(stream, stream.Data(), block.size(), state);
+    TFullReadContext context(stream, stream.Data().data(), block.size(), state);
     cls->Read(*message, context);
     return message;
 }

@@ -4,7 +4,6 @@
 
 #include "demo/DemoReader.h"
 #include "messages/full/FullBitMessages.h"
-#include "messages/full/FullBlockStream.h"
 #include "messages/full/FullByteMessages.h"
 #include "messages/full/FullDeltaMessages.h"
 #include "messages/full/FullMessageTable.h"
@@ -41,17 +40,16 @@ struct TDecoded {
 
 // Decodes the first message of block as the full loop does.
 TDecoded Decode(const std::vector<uint8_t>& block, TFullDecodingState& state) {
-    TMemoryStream memory(block);
-    TFullBlockStream stream(memory);
+    TMemoryStream stream(block);
     THLDemoServerMessage provisional;
     provisional.Id = THLDemoReader::ReadByte(stream);
     const TFullMessageClass* cls = FindFullMessageClass(provisional.Id);
     EXPECT_NE(cls, nullptr) << "id " << int(provisional.Id);
     TDecoded decoded;
     decoded.Message = cls->Create(provisional);
-    TFullReadContext context(stream, stream.Data(), block.size(), state);
+    TFullReadContext context(stream, stream.Data().data(), block.size(), state);
     cls->Read(*decoded.Message, context);
-    decoded.CannotPlace = context.CannotPlace || stream.RanPastEnd;
+    decoded.CannotPlace = context.CannotPlace || stream.RanShortOfBytes();
     decoded.End = stream.Position();
     decoded.Size = static_cast<int64_t>(block.size());
     return decoded;
@@ -439,7 +437,7 @@ TEST(FullBitMessages, ResourceListWithHashReservedDataAndConsistencyList) {
     TDecoded decoded = Decode(Block(43, bits), state);
     ASSERT_FALSE(decoded.CannotPlace);
     EXPECT_EQ(decoded.End, decoded.Size);
-    auto& list = decoded.As<THLDemoServerMessage_43>();
+    const THLDemoServerMessage_43::TBody list = decoded.As<THLDemoServerMessage_43>().Body();
     ASSERT_EQ(list.Resources.size(), 2u);
     EXPECT_EQ(list.Resources[0].FileName, "models/player.mdl");
     EXPECT_EQ(list.Resources[0].DownloadSize, 123456u);
