@@ -1,5 +1,6 @@
 #include "game/ServerEmulation.h"
 
+#include "game/CstrikeMessages.h"
 #include "game/UserInfo.h"
 
 namespace orvalin {
@@ -74,6 +75,9 @@ std::string THLServerEmulation::GetPlayerName(int32_t number) const {
 
 void THLServerEmulation::AddGameData(THLGameMessage* message, float time) {
     GameData.push_back(TGameDataState{time, message});
+    if (message && message->MsgName == "TeamInfo")
+        if (auto* team = dynamic_cast<const cstrike::gmsgTeamInfo*>(message))
+            TeamInfos[team->Index] = team;
 }
 
 void THLServerEmulation::UpdateUserInfo(int32_t slot, uint32_t userId,

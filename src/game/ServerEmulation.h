@@ -15,6 +15,9 @@
 namespace orvalin {
 
 class TPlayerSlot;
+namespace cstrike {
+class gmsgTeamInfo;
+}
 
 class TPlayer {
 public:
@@ -60,11 +63,17 @@ public:
     // the number itself in decimal.
     std::string GetPlayerName(int32_t number) const;
     void AddGameData(THLGameMessage* message, float time);
+    // The latest TeamInfo recorded for the player number, or nullptr; kept as
+    // they are recorded, so that a kill line of a long match finds it at once.
+    const cstrike::gmsgTeamInfo* LatestTeamInfo(uint8_t number) const { return TeamInfos[number]; }
 
     // What an updateuserinfo message does to the model: finds the player
     // (known user id: the player in that slot; else a new player there) and
     // sets each pair of the userinfo text on it, last pair first.
     void UpdateUserInfo(int32_t slot, uint32_t userId, std::string_view userInfo);
+
+private:
+    std::array<const cstrike::gmsgTeamInfo*, 256> TeamInfos{};
 };
 
 } // namespace orvalin

@@ -505,13 +505,8 @@ std::string ConsoleText(std::string_view text) {
 }
 
 TTextColour TeamColour(const THLServerEmulation& server, int number) {
-    for (auto record = server.GameData.rbegin(); record != server.GameData.rend(); ++record) {
-        auto* info = dynamic_cast<const cstrike::gmsgTeamInfo*>(record->Message);
-        if (!info || info->Index != number)
-            continue;
-        return TeamColour(info->Team);
-    }
-    return TTextColour::Usual;
+    const auto* info = number >= 0 && number < 256 ? server.LatestTeamInfo(static_cast<uint8_t>(number)) : nullptr;
+    return info ? TeamColour(info->Team) : TTextColour::Usual;
 }
 
 namespace {
