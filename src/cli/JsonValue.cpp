@@ -1,5 +1,7 @@
 #include "cli/JsonValue.h"
 
+#include "platform/text/AsciiText.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -170,14 +172,13 @@ void AppendJsonUInt(std::string& out, uint64_t value) {
 std::string CamelCaseKey(std::string_view name) {
     std::string key(name);
     const auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
-    const auto lower = [](char c) { return static_cast<char>(c - 'A' + 'a'); };
     size_t run = 0;
     while (run < key.size() && isUpper(key[run]))
         ++run;
     // In "CDTrack" the last capital of the run starts the next word.
     const size_t lowered = (run > 1 && run < key.size() && key[run] >= 'a' && key[run] <= 'z') ? run - 1 : run;
     for (size_t i = 0; i < lowered; ++i)
-        key[i] = lower(key[i]);
+        key[i] = AsciiLowerChar(key[i]);
     return key;
 }
 
