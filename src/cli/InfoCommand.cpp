@@ -57,7 +57,7 @@ TCaptioned ServerValues(const TServerView& s) {
 
 // A value of several lines continues under its first line.
 void AppendIndented(std::string& out, const std::string& text, size_t indent) {
-    const std::string utf8 = DemoTextToUtf8(text);
+    const std::string utf8 = DemoTextToDisplayUtf8(text);
     size_t start = 0;
     for (;;) {
         size_t end = utf8.find_first_of("\r\n", start);
@@ -109,7 +109,7 @@ void AppendMessages(std::string& out, const std::vector<TMessageRow>& rows) {
     table.AddColumn("Message");
     table.AddColumn("Time");
     for (const TMessageRow& row : rows)
-        table.AddRow({DemoTextToUtf8(row.Type), DemoTextToUtf8(row.Message), row.Time});
+        table.AddRow({DemoTextToDisplayUtf8(row.Type), DemoTextToDisplayUtf8(row.Message), row.Time});
     table.RenderTo(out, "  ");
 }
 
@@ -126,7 +126,7 @@ std::string Report(const TInfoResult& info) {
     players.AddColumn("#", TTextTable::TAlign::Right);
     players.AddColumn("Name");
     for (const TPlayerRow& player : model.Players)
-        players.AddRow({player.Id, DemoTextToUtf8(player.Name.value_or(""))});
+        players.AddRow({player.Id, DemoTextToDisplayUtf8(player.Name.value_or(""))});
     players.RenderTo(out, "  ");
     for (const TPlayerRow& player : model.Players) {
         out += "  Player #" + player.Id + ":\n";

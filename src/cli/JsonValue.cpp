@@ -1,46 +1,14 @@
 #include "cli/JsonValue.h"
 
+#include "platform/text/AsciiText.h"
+#include "platform/text/DisplayText.h"
+
 #include <charconv>
 #include <cmath>
 
 namespace orvalin::cli {
 
 namespace {
-
-// Length of the well-formed UTF-8 sequence at bytes[i], or 0.
-size_t Utf8SequenceLength(std::string_view bytes, size_t i) {
-    const auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    const unsigned char lead = at(i);
-    if (lead < 0x80)
-        return 1;
-    size_t length;
-    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0; // no overlong forms
-        if (lead == 0xED)
-            high = 0x9F; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F; // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (i + length > bytes.size())
-        return 0;
-    if (at(i + 1) < low || at(i + 1) > high)
-        return 0;
-    for (size_t k = 2; k < length; ++k)
-        if ((at(i + k) & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
@@ -74,21 +42,8 @@ void AppendEscaped(std::string& out, std::string_view utf8) {
     out.push_back('"');
 }
 
-} // namespace
-
-bool IsValidUtf8(std::string_view bytes) {
-    for (size_t i = 0; i < bytes.size();) {
-        const size_t length = Utf8SequenceLength(bytes, i);
-        if (length == 0)
-            return false;
-        i += length;
-    }
-    return true;
-}
-
-std::string DemoTextToUtf8(std::string_view bytes) {
-    if (IsValidUtf8(bytes))
-        return std::string(bytes);
+// Each byte as the Latin-1 code point of its value, so that no byte is lost.
+std::string Latin1ToUtf8(std::string_view bytes) {
     std::string utf8;
     utf8.reserve(bytes.size() * 2);
     for (const char c : bytes) {
@@ -103,11 +58,17 @@ std::string DemoTextToUtf8(std::string_view bytes) {
     return utf8;
 }
 
+} // namespace
+
 void AppendJsonText(std::string& out, std::string_view bytes) {
     if (IsValidUtf8(bytes))
         AppendEscaped(out, bytes);
     else
-        AppendEscaped(out, DemoTextToUtf8(bytes));
+        AppendEscaped(out, Latin1ToUtf8(bytes));
+}
+
+void AppendJsonShownText(std::string& out, std::string_view bytes) {
+    AppendEscaped(out, DemoTextToDisplayUtf8(bytes));
 }
 
 void AppendJsonUtf8(std::string& out, std::string_view utf8) { AppendEscaped(out, utf8); }
@@ -170,14 +131,13 @@ void AppendJsonUInt(std::string& out, uint64_t value) {
 std::string CamelCaseKey(std::string_view name) {
     std::string key(name);
     const auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
-    const auto lower = [](char c) { return static_cast<char>(c - 'A' + 'a'); };
     size_t run = 0;
     while (run < key.size() && isUpper(key[run]))
         ++run;
     // In "CDTrack" the last capital of the run starts the next word.
     const size_t lowered = (run > 1 && run < key.size() && key[run] >= 'a' && key[run] <= 'z') ? run - 1 : run;
     for (size_t i = 0; i < lowered; ++i)
-        key[i] = lower(key[i]);
+        key[i] = AsciiLowerChar(key[i]);
     return key;
 }
 

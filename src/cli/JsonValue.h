@@ -1,7 +1,9 @@
 #pragma once
 // The value rules of orvalin-cli's JSON output, shared by every command:
 //   texts from the demo are byte strings: UTF-8 when the bytes are valid
-//   UTF-8, otherwise each byte as the code point of the same value (Latin-1);
+//   UTF-8, otherwise each byte as the code point of the same value (Latin-1),
+//   so that no byte is lost; where a command gives the texts its views show,
+//   they are converted as the window shows them (DemoTextToDisplayUtf8);
 //   raw byte buffers are lowercase hex; float32 values are the shortest
 //   decimal that reads back as the same float, non-finite ones the strings
 //   "NaN", "Infinity" and "-Infinity".
@@ -12,15 +14,12 @@
 
 namespace orvalin::cli {
 
-// True when the bytes are well-formed UTF-8 (no overlong forms, no
-// surrogates, nothing above U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
-
-// The bytes as UTF-8: unchanged when valid, else each byte as a Latin-1 code point.
-std::string DemoTextToUtf8(std::string_view bytes);
-
-// A quoted JSON string of a demo text (converted as above, then escaped).
+// A quoted JSON string of a demo text: UTF-8 as it is when valid, else each
+// byte as the Latin-1 code point of its value; escaped.
 void AppendJsonText(std::string& out, std::string_view bytes);
+// A quoted JSON string of a demo text as the window shows it (UTF-8 when
+// valid, else Windows-1252), escaped.
+void AppendJsonShownText(std::string& out, std::string_view bytes);
 // A quoted JSON string of a text that is already UTF-8 (our own texts).
 void AppendJsonUtf8(std::string& out, std::string_view utf8);
 // A quoted JSON string of a file's path that opens that file: UTF-8 as it is,

@@ -75,6 +75,11 @@ void TJsonWriter::Text(std::string_view bytes) {
     AppendJsonText(Out, bytes);
 }
 
+void TJsonWriter::ShownText(std::string_view bytes) {
+    BeforeValue();
+    AppendJsonShownText(Out, bytes);
+}
+
 void TJsonWriter::Path(std::string_view bytes) {
     BeforeValue();
     AppendJsonPath(Out, bytes);

@@ -33,6 +33,8 @@ public:
     void Null();
     // A text from the demo (UTF-8 when valid, else Latin-1 per byte).
     void Text(std::string_view bytes);
+    // A text from the demo as the window shows it (UTF-8 when valid, else Windows-1252).
+    void ShownText(std::string_view bytes);
     // A text of our own, already UTF-8.
     void Utf8(std::string_view utf8);
     // A file's path, so that it opens that file (see AppendJsonPath).

@@ -2,6 +2,7 @@
 // with --details the cells that reading each demo fills.
 
 #include "platform/ParallelWork.h"
+#include "platform/text/DisplayText.h"
 #include "cli/Command.h"
 #include "cli/DecodingFlags.h"
 #include "cli/JsonValue.h"
@@ -88,20 +89,20 @@ void PrintJson(const std::vector<TLsRow>& rows, bool details, TOutputBuffer& out
         if (details) {
             const TDemoRowDetails& d = item.Details;
             json.Key("hltv");
-            json.Text(d.Hltv);
+            json.ShownText(d.Hltv);
             json.Key("game");
-            json.Text(d.Game);
+            json.ShownText(d.Game);
             // The server's name; a failed reading's text is in "error".
             json.Key("server");
-            json.Text(d.ServerName);
+            json.ShownText(d.ServerName);
             json.Key("map");
-            json.Text(d.Map);
+            json.ShownText(d.Map);
             json.Key("duration");
-            json.Text(d.Duration);
+            json.ShownText(d.Duration);
             json.Key("players");
             json.UInt(d.Players);
             json.Key("error");
-            json.Text(d.Error);
+            json.ShownText(d.Error);
         }
         json.EndObject();
     }
@@ -123,14 +124,14 @@ void PrintTable(const std::vector<TLsRow>& rows, bool details, TOutputBuffer& ou
         table.AddColumn("Error");
     }
     for (const TLsRow& item : rows) {
-        std::vector<std::string> cells{DemoTextToUtf8(item.Row.Caption),
+        std::vector<std::string> cells{DemoTextToDisplayUtf8(item.Row.Caption),
                                        item.Row.SubItems[TDemoListRow::Size]};
         if (details) {
             const TDemoRowDetails& d = item.Details;
             for (const std::string* text : {&d.Hltv, &d.Game, &d.Server, &d.Map, &d.Duration})
-                cells.push_back(DemoTextToUtf8(*text));
+                cells.push_back(DemoTextToDisplayUtf8(*text));
             cells.push_back(std::to_string(d.Players));
-            cells.push_back(DemoTextToUtf8(d.Error));
+            cells.push_back(DemoTextToDisplayUtf8(d.Error));
         }
         table.AddRow(std::move(cells));
     }

@@ -3,6 +3,7 @@
 #include "app/details/FormatDemoTime.h"
 #include "app/match/MatchText.h"
 #include "app/match/Scoreboard.h"
+#include "platform/text/DisplayText.h"
 #include "cli/JsonValue.h"
 #include "cli/TextTable.h"
 
@@ -36,8 +37,8 @@ std::string ScoreboardTable(const TMatch& match) {
         table.AddColumn(caption, TTextTable::TAlign::Right);
     for (size_t i : ScoreboardOrder(match.Players)) {
         const TMatchPlayer& p = match.Players[i];
-        table.AddRow({std::to_string(p.Index), DemoTextToUtf8(MatchPlayerName(p.Index, p.Name)),
-                      DemoTextToUtf8(p.SteamId), DemoTextToUtf8(MatchTeamText(p)), ScoreText(p.Frags),
+        table.AddRow({std::to_string(p.Index), DemoTextToDisplayUtf8(MatchPlayerName(p.Index, p.Name)),
+                      DemoTextToDisplayUtf8(p.SteamId), DemoTextToDisplayUtf8(MatchTeamText(p)), ScoreText(p.Frags),
                       ScoreText(p.Deaths), std::to_string(p.Kills), std::to_string(p.Killed),
                       std::to_string(p.Headshots)});
     }
@@ -98,9 +99,9 @@ std::string KillTable(const TMatch& match, size_t first, size_t count, bool with
         if (withRound)
             cells.push_back(kill.Round == 0 ? ""
                                             : std::to_string(match.Rounds[kill.Round - 1].Number));
-        cells.push_back(DemoTextToUtf8(MatchPlayerName(kill.Killer, kill.KillerName)));
-        cells.push_back(DemoTextToUtf8(MatchPlayerName(kill.Victim, kill.VictimName)));
-        cells.push_back(DemoTextToUtf8(kill.Weapon));
+        cells.push_back(DemoTextToDisplayUtf8(MatchPlayerName(kill.Killer, kill.KillerName)));
+        cells.push_back(DemoTextToDisplayUtf8(MatchPlayerName(kill.Victim, kill.VictimName)));
+        cells.push_back(DemoTextToDisplayUtf8(kill.Weapon));
         cells.push_back(kill.Headshot ? "yes" : "");
         table.AddRow(std::move(cells));
     }
@@ -113,7 +114,7 @@ std::string MatchReport(const TMatch& match) {
     teams.AddColumn("Team");
     teams.AddColumn("Score", TTextTable::TAlign::Right);
     for (const TTeamScore& team : match.Teams)
-        teams.AddRow({DemoTextToUtf8(team.Team), std::to_string(team.Score)});
+        teams.AddRow({DemoTextToDisplayUtf8(team.Team), std::to_string(team.Score)});
     out += Indented(teams.Render(), 4);
     out += "  Scoreboard\n";
     out += Indented(ScoreboardTable(match), 4);

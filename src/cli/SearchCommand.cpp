@@ -9,6 +9,7 @@
 #include "cli/TextTable.h"
 #include "cli/UserLibrary.h"
 #include "library/GoneDemos.h"
+#include "platform/text/DisplayText.h"
 
 #include <filesystem>
 #include <limits>
@@ -37,24 +38,26 @@ void PrintJson(const std::vector<TLibraryDemo>& demos, TOutputBuffer& out) {
             out.Line() += ",";
         out.Line() += "\n";
         json.BeginObject();
-        for (const auto& [key, text] :
-             {std::pair{"name", NameOf(demo.Path)}, {"folder", FolderOf(demo.Path)}, {"path", demo.Path},
-              {"size", FormatDemoSize(demo.Stamp.Size, ",")}}) {
-            json.Key(key);
-            json.Text(text);
-        }
+        json.Key("name");
+        json.ShownText(NameOf(demo.Path));
+        json.Key("folder");
+        json.ShownText(FolderOf(demo.Path));
+        json.Key("path");
+        json.Path(demo.Path);
+        json.Key("size");
+        json.Utf8(FormatDemoSize(demo.Stamp.Size, ","));
         for (const auto& [key, text] :
              {std::pair{"hltv", &demo.Cells[TDemoListRow::Hltv]}, {"game", &demo.Cells[TDemoListRow::Game]},
               {"server", &demo.ServerName}, {"map", &demo.Map}, {"duration", &demo.Duration}}) {
             json.Key(key);
-            json.Text(*text);
+            json.ShownText(*text);
         }
         json.Key("players");
         json.UInt(demo.Players);
         json.Key("endedEarly");
         json.Bool(demo.EndedEarly);
         json.Key("endReason");
-        json.Text(demo.EndReason);
+        json.ShownText(demo.EndReason);
         json.EndObject();
     }
     if (!demos.empty())
@@ -71,10 +74,10 @@ void PrintTable(const std::vector<TLibraryDemo>& demos, TOutputBuffer& out) {
     for (const char* caption : {"HLTV", "Game", "Server", "Map", "Duration"})
         table.AddColumn(caption);
     for (const TLibraryDemo& demo : demos)
-        table.AddRow({DemoTextToUtf8(NameOf(demo.Path)), DemoTextToUtf8(FolderOf(demo.Path)),
+        table.AddRow({DemoTextToDisplayUtf8(NameOf(demo.Path)), DemoTextToDisplayUtf8(FolderOf(demo.Path)),
                       FormatDemoSize(demo.Stamp.Size, ","), demo.Cells[TDemoListRow::Hltv],
-                      DemoTextToUtf8(demo.Cells[TDemoListRow::Game]), DemoTextToUtf8(demo.Cells[TDemoListRow::Server]),
-                      DemoTextToUtf8(demo.Map), demo.Duration});
+                      DemoTextToDisplayUtf8(demo.Cells[TDemoListRow::Game]), DemoTextToDisplayUtf8(demo.Cells[TDemoListRow::Server]),
+                      DemoTextToDisplayUtf8(demo.Map), demo.Duration});
     out.Line() += table.Render();
 }
 

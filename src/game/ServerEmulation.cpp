@@ -2,21 +2,11 @@
 
 #include "game/CstrikeMessages.h"
 #include "game/UserInfo.h"
+#include "platform/text/AsciiText.h"
 
 namespace orvalin {
 
 namespace {
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i]))
-            return false;
-    return true;
-}
-
 // The key of an Info line: the text before its first "=".
 std::string_view LineKey(std::string_view line) { return line.substr(0, line.find('=')); }
 
@@ -25,7 +15,7 @@ bool ValidSlot(int32_t slot) { return slot >= 0 && slot < THLServerEmulation::kS
 
 void TPlayer::SetValue(std::string_view key, std::string_view value) {
     for (auto line = Info.begin(); line != Info.end(); ++line) {
-        if (!SameKey(LineKey(*line), key))
+        if (!AsciiEqualsIgnoreCase(LineKey(*line), key))
             continue;
         if (value.empty())
             Info.erase(line);
@@ -39,7 +29,7 @@ void TPlayer::SetValue(std::string_view key, std::string_view value) {
 std::string TPlayer::GetValue(std::string_view key) const {
     for (const auto& line : Info) {
         const size_t equals = line.find('=');
-        if (SameKey(LineKey(line), key))
+        if (AsciiEqualsIgnoreCase(LineKey(line), key))
             return equals == std::string::npos ? std::string() : line.substr(equals + 1);
     }
     return {};

@@ -1,7 +1,7 @@
 #pragma once
 // Texts of a demo or of the file system keep their bytes until they are
-// shown; here they become what the player typed: UTF-8 when the bytes are
-// valid UTF-8, else Windows-1252, the code page the game ran on.
+// shown; here they become what the player typed, as DemoTextToDisplayUtf8
+// converts them for every output of the program.
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,7 @@
 #include "platform/PeVersionInfo.h"
 
+#include "platform/text/AsciiText.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -277,10 +279,10 @@ std::optional<TVersionNode> ParseNode(std::span<const uint8_t> block, size_t at,
 bool KeyIs(std::span<const uint8_t> block, const TVersionNode& node, std::string_view key) {
     if ((node.KeyEnd - node.KeyStart) / 2 != key.size())
         return false;
-    const auto fold = [](uint32_t c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
     for (size_t i = 0; i < key.size(); ++i) {
         const uint32_t unit = Word(&block[node.KeyStart + 2 * i]);
-        if (fold(unit) != fold(static_cast<unsigned char>(key[i])))
+        // A UTF-16 unit above 0xFF matches no byte of the key.
+        if (unit > 0xFF || AsciiLowerChar(static_cast<char>(unit)) != AsciiLowerChar(key[i]))
             return false;
     }
     return true;

@@ -1,28 +1,17 @@
 #include "platform/RegistryDocument.h"
 
+#include "platform/text/AsciiText.h"
+
 #include <limits>
 
 namespace orvalin::registry_document {
 
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // The stored spelling of a name that matches without letter case, or none.
 const std::string* FindName(const json& object, const std::string& name) {
     for (auto it = object.begin(); it != object.end(); ++it)
-        if (SameName(it.key(), name))
+        if (AsciiEqualsIgnoreCase(it.key(), name))
             return &it.key();
     return nullptr;
 }
@@ -39,7 +28,7 @@ const json* FindKey(const json& keys, const std::string& path) {
 
 bool IsBelow(std::string_view path, std::string_view parent) {
     return path.size() > parent.size() && path[parent.size()] == '\\' &&
-           SameName(path.substr(0, parent.size()), parent);
+           AsciiEqualsIgnoreCase(path.substr(0, parent.size()), parent);
 }
 
 } // namespace
@@ -123,7 +112,7 @@ bool DeleteKey(json& keys, const std::string& path) {
     if (path.empty() || !FindKey(keys, path))
         return false;
     for (auto it = keys.begin(); it != keys.end();) {
-        if (SameName(it.key(), path) || IsBelow(it.key(), path))
+        if (AsciiEqualsIgnoreCase(it.key(), path) || IsBelow(it.key(), path))
             it = keys.erase(it);
         else
             ++it;

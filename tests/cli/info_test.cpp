@@ -255,6 +255,28 @@ TEST(InfoFixture, TextsKeepTheirBytes) {
     EXPECT_EQ(info["server"]["maxclients"], "");
 }
 
+// The JSON keeps every byte (Latin-1); the readable outputs and the texts
+// ls shows read as the window shows them (Windows-1252).
+TEST(InfoFixture, ReportsShowWindows1252AndTheJsonKeepsLatin1) {
+    TTempFolder folder;
+    demobuilder::TDemoBuilder demo;
+    demo.MapName = "\x93hi\x94";
+    demo.AddSegment("LOADING").Frame7(1, 2).LastInSegment();
+    demo.AddSegment("PLAYBACK").Frame7(1, 2).LastInSegment();
+    const std::string file = folder.File("\x80.dem");
+    ASSERT_TRUE(demo.WriteFile(file));
+    const std::string quoted = "\xe2\x80\x9chi\xe2\x80\x9d"; // “hi”
+    EXPECT_EQ(Info(file)["general"]["map"], "\xc2\x93hi\xc2\x94");
+    EXPECT_THAT(RunCli({"info", file}).Out, HasSubstr(" " + quoted + "\n"));
+    const TRunResult table = RunCli({"ls", "--details", folder.Path()});
+    ASSERT_EQ(table.OutLines().size(), 2u) << table.Out;
+    EXPECT_THAT(table.OutLines()[1], HasSubstr("\xe2\x82\xac.dem ")); // €.dem
+    EXPECT_THAT(table.OutLines()[1], HasSubstr(" " + quoted + " "));
+    const std::string rows = RunCli({"ls", "--details", "--json", folder.Path()}).Out;
+    EXPECT_THAT(rows, HasSubstr("\"name\":\"\xc2\x80.dem\"")); // a file name stays Latin-1 here
+    EXPECT_THAT(rows, HasSubstr("\"map\":\"" + quoted + "\""));
+}
+
 TEST(InfoUsage, MissingFileIsAUsageError) {
     const TRunResult run = RunCli({"info", "/nonexistent/x.dem"});
     EXPECT_EQ(run.ExitCode, 2);

@@ -37,6 +37,19 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"q\"b\\n\n\t\x01", "\"q\\\"b\\\\n\\n\\t\\u0001\""},
                     TextCase{std::string("a\0b", 3), "\"a\\u0000b\""}));
 
+TEST(JsonValue, ShownTextsAreConvertedAsTheWindowShowsThem) {
+    const TextCase cases[] = {
+        {"caf\xc3\xa9", "\"caf\xc3\xa9\""},
+        {"\x93hi\x94 \x80", "\"\xe2\x80\x9chi\xe2\x80\x9d \xe2\x82\xac\""},
+        {"\x81\x01\n", "\"\xc2\x81\\u0001\\n\""}, // controls stay, escaped
+    };
+    for (const TextCase& c : cases) {
+        std::string out;
+        AppendJsonShownText(out, c.Bytes);
+        EXPECT_EQ(out, c.Json) << c.Bytes;
+    }
+}
+
 // A path is no text to read but a name to open: its invalid bytes stay
 // themselves, as \udcXX escapes, so that it opens the file it names.
 TEST(JsonValue, PathsKeepTheirInvalidBytesAsSurrogateEscapes) {

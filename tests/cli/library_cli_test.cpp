@@ -3,6 +3,7 @@
 #include "CliJson.h"
 #include "CliRun.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@ namespace orvalin::clitest {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::HasSubstr;
 
 class LibraryCliTest : public ::testing::Test {
 protected:
@@ -80,6 +82,20 @@ TEST_F(LibraryCliTest, AReadingThatEndedEarlyKeepsTheServersName) {
     EXPECT_EQ(rows[0]["endedEarly"], true);
     EXPECT_EQ(rows[0]["endReason"], "frame of unknown type 10 at offset 40965");
     EXPECT_EQ(RunCli({"search", "--json", "server:unknown"}).Out, "[]\n");
+}
+
+// A file name that is no UTF-8 shows as the window shows it, and its path
+// still opens the file.
+TEST_F(LibraryCliTest, AWindows1252NameShowsAsTheWindowShowsItAndItsPathOpensTheFile) {
+    const std::string folder = Temp.File("names");
+    fs::create_directories(folder);
+    fs::create_symlink(SharedDemo("cstrike-hltv-cs_assault.dem"), folder + "/\x93hi\x94.dem");
+    ASSERT_EQ(RunCli({"index", folder}).ExitCode, 0);
+    const TRunResult json = RunCli({"search", "--json", "map:cs_assault"});
+    ASSERT_EQ(json.ExitCode, 0) << json.Err;
+    EXPECT_THAT(json.Out, HasSubstr("\"name\":\"\xe2\x80\x9chi\xe2\x80\x9d.dem\""));
+    EXPECT_THAT(json.Out, HasSubstr("/names/\\udc93hi\\udc94.dem\""));
+    EXPECT_THAT(RunCli({"search", "map:cs_assault"}).Out, HasSubstr("\xe2\x80\x9chi\xe2\x80\x9d.dem  "));
 }
 
 TEST_F(LibraryCliTest, LimitPrintsTheFirstDemosAndSaysHowManyMatch) {

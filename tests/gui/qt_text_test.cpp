@@ -20,6 +20,8 @@ private slots:
         QTest::newRow("cp1252 specials") << QByteArray("\x80 \x99 \x9C") << QString::fromUtf8("€ ™ œ");
         QTest::newRow("cp1252 hole") << QByteArray("a\x81z") << QString::fromUtf16(u"a\u0081z");
         QTest::newRow("cut utf-8") << QByteArray("ab\xC3") << QString::fromUtf8("abÃ");
+        QTest::newRow("cp1252 quotes") << QByteArray("\x93hi\x94") << QString::fromUtf8("“hi”");
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QString::fromUtf8("í\u00A0€");
     }
     void decodesUtf8ElseWindows1252()
     {

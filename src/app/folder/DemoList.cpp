@@ -1,5 +1,7 @@
 #include "app/folder/DemoList.h"
 
+#include "platform/text/AsciiText.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -18,10 +20,6 @@ std::string GroupThousands(uint64_t value, std::string_view separator) {
         grouped.append(digits, i, 3);
     }
     return grouped;
-}
-
-unsigned char FoldAscii(unsigned char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
 } // namespace
@@ -43,18 +41,7 @@ std::string FormatDemoSize(int64_t size, std::string_view thousandsSeparator) {
     return text + "KB";
 }
 
-int CompareDemoListTexts(std::string_view a, std::string_view b) {
-    const size_t common = std::min(a.size(), b.size());
-    for (size_t i = 0; i < common; ++i) {
-        const unsigned char ca = FoldAscii(static_cast<unsigned char>(a[i]));
-        const unsigned char cb = FoldAscii(static_cast<unsigned char>(b[i]));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    if (a.size() == b.size())
-        return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
+int CompareDemoListTexts(std::string_view a, std::string_view b) { return AsciiCompareIgnoreCase(a, b); }
 
 int ListView1Compare(const TDemoListRow& a, const TDemoListRow& b, int sortColumn) {
     if (sortColumn == 0)

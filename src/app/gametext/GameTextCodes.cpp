@@ -1,5 +1,7 @@
 #include "app/gametext/GameTextCodes.h"
 
+#include "platform/text/AsciiText.h"
+
 #include <algorithm>
 #include <array>
 
@@ -209,7 +211,7 @@ std::string GameTextCodeWords(std::string_view code) {
                                      std::none_of(word.begin() + 1, word.end(), IsUpper) &&
                                      std::any_of(word.begin() + 1, word.end(), IsLower);
             if (capitalised)
-                word[0] = static_cast<char>(word[0] - 'A' + 'a');
+                word[0] = AsciiLowerChar(word[0]);
             words.push_back(' ');
         }
         words += word;

@@ -3,13 +3,18 @@
 // what the player typed: UTF-8 when the bytes are valid UTF-8, else
 // Windows-1252, the code page the game ran on. The window converts the same way.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace orvalin {
 
-// True for well-formed UTF-8: no overlong forms, surrogates or code points
-// above U+10FFFF.
+// The length of the well-formed UTF-8 sequence that starts at bytes[at], or 0
+// when none does (a stray byte, an overlong form, a surrogate, a code point
+// above U+10FFFF, a cut sequence).
+size_t Utf8SequenceLength(std::string_view bytes, size_t at);
+
+// True for well-formed UTF-8 (every sequence as above).
 bool IsValidUtf8(std::string_view bytes);
 
 // The bytes as they are when valid UTF-8, else each byte read as Windows-1252
