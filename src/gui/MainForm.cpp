@@ -5,11 +5,11 @@
 #include "gui/HandOverPump.h"
 #include "gui/LibraryPanel.h"
 #include "gui/MessageListModel.h"
-#include "gui/PlayFromList.h"
 #include "gui/QtText.h"
 #include "gui/SearchThread.h"
-#include "gui/WindowFit.h"
 #include "gui/ShellTreeView.h"
+#include "gui/widgets/PlayFromList.h"
+#include "gui/widgets/WindowFit.h"
 #include "library/LibraryPath.h"
 
 #include <QApplication>

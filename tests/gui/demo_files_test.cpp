@@ -7,8 +7,8 @@
 
 #include "gui/DemoListView.h"
 #include "gui/DetailsPages.h"
-#include "gui/FollowEnd.h"
 #include "gui/ShellTreeView.h"
+#include "gui/widgets/FollowEnd.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,14 +4,14 @@
 
 #include "GuiTestSupport.h"
 
-#include "gui/ColouredTextDelegate.h"
 #include "gui/DemoListView.h"
 #include "gui/DetailsPages.h"
 #include "gui/MatchPage.h"
 #include "gui/MessageListModel.h"
 #include "gui/QtText.h"
 #include "gui/ShellTreeView.h"
-#include "gui/ValueField.h"
+#include "gui/widgets/ColouredTextDelegate.h"
+#include "gui/widgets/ValueField.h"
 #include "sample/SampleMessages.h"
 
 #include <QAbstractItemModel>

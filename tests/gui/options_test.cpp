@@ -6,12 +6,12 @@
 #include "GuiTestSupport.h"
 
 #include "PeBuilder.h"
-#include "platform/desktop/Association.h"
 #include "app/settings/Settings.h"
-#include "gui/BlankWrappedText.h"
 #include "gui/OptionsForm.h"
 #include "gui/ShellTreeView.h"
+#include "gui/widgets/BlankWrappedText.h"
 #include "platform/UserRegistry.h"
+#include "platform/desktop/Association.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -10,8 +10,8 @@
 #include "gui/LibraryForm.h"
 #include "gui/LibraryPanel.h"
 #include "gui/QtText.h"
-#include "gui/ValueField.h"
 #include "gui/ShellTreeView.h"
+#include "gui/widgets/ValueField.h"
 #include "platform/UserRegistry.h"
 
 #include <QAction>
