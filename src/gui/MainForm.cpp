@@ -186,6 +186,12 @@ void TMainForm::BuildLayout()
     });
 }
 
+void TMainForm::AddAboveDemoList(QWidget* widget)
+{
+    if (auto* layout = qobject_cast<QVBoxLayout*>(ListView1->parentWidget()->layout()))
+        layout->insertWidget(layout->indexOf(ListView1), widget);
+}
+
 void TMainForm::OpenFolder1Click()
 {
     const QString folder = ChooseFolder(tr("Open a folder of demos"), ShellTreeView1->SelectedFolder());

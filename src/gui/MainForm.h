@@ -2,10 +2,11 @@
 // The Orvalin window: the folder tree, the demo list with its folder scan and
 // pop-up menu, and the details tabs bound to the presenter's view model.
 
-#include "app/folder/DemoCellsMemory.h"
 #include "app/details/DemoDetailsPresenter.h"
 #include "app/details/DetailsViewModel.h"
+#include "app/folder/DemoCellsMemory.h"
 #include "app/settings/Settings.h"
+#include "gui/LibraryPanelHost.h"
 #include "platform/UserEnvironment.h"
 
 #include <QMainWindow>
@@ -61,7 +62,7 @@ struct TMainFormOptions {
     std::function<bool(const QString& question)> Confirm;
 };
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, private TLibraryPanelHost {
     Q_OBJECT
 public:
     explicit TMainForm(TMainFormOptions options = {}, QWidget* parent = nullptr);
@@ -103,7 +104,7 @@ public:
     // The running scan, or none.
     TSearchThread* SearchThread() const { return Search.get(); }
     // The folder the demo list shows.
-    const QString& ListedFolder() const { return Folder; }
+    const QString& ListedFolder() const override { return Folder; }
     // Texts of the message boxes shown so far (kept when QuietMessages).
     QStringList ShownMessages;
 
@@ -111,10 +112,10 @@ public:
     // does not check it: its handler decides.
     void CheckSpeedItem(QAction* item);
     // Stops and awaits the demo reader and closes its file (before a scan or a launch).
-    void StopDemoReading();
+    void StopDemoReading() override;
     // The demo whose details show is no longer in the list: its reading stops
     // and the details are emptied.
-    void ForgetUnlistedDemo();
+    void ForgetUnlistedDemo() override;
 
 public slots:
     void Exit1Click();
@@ -177,19 +178,17 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    friend class TLibraryPanel;
     void BuildLayout();
     void BuildMenus();
     void BuildDemoViewMenu();
     void BindDetails();
     void FormCreate();
     void FormClose();
-    void ShowMessage(const QString& text);
+    void ShowMessage(const QString& text) override;
     bool CanRepairSelectedDemo() const;
     bool InputQuery(const QString& title, const QString& prompt, QString& text);
-    // A folder chosen in the desktop's dialog, starting at start; empty when cancelled.
-    QString ChooseFolder(const QString& title, const QString& start);
-    int RunDialog(QDialog& dialog);
+    QString ChooseFolder(const QString& title, const QString& start) override;
+    int RunDialog(QDialog& dialog) override;
     void OpenUrl(const QUrl& address);
     // The reading preferences of Settings handed to the presenter.
     void ApplyReadingPreferences();
@@ -202,11 +201,24 @@ private:
     void WatchListedFiles();
     void StartFolderRefresh();
     void FolderRefreshDone();
-    void RemoveDemoRow(int row);
+    void RemoveDemoRow(int row) override;
+    // Tells the running scan to stop; it is not awaited.
+    void StopScan() override;
     // Stops the reading when it reads this file (before it is deleted or renamed).
     void ReleaseDemoFile(const std::string& path);
     // Takes a row's cells into Readings when the reading of its file filled them.
     void RememberReading(const TSelectedDemoRow& selected);
+
+    // What the library panel asks of the window.
+    QMainWindow& Window() override { return *this; }
+    void AddAboveDemoList(QWidget* widget) override;
+    void AddToolsItem(QAction* item) override;
+    TDemoListView& DemoList() override { return *ListView1; }
+    TShellTreeView& FolderTree() override { return *ShellTreeView1; }
+    int ListSortColumn() const override { return SortColumn; }
+    void ListFolder(const QString& folder) override { ShellTreeView1FolderSelected(folder); }
+    void SetKnownDemos(const TDemoCellsSource* cells) override { KnownDemos = cells; }
+    TDemoDetailsPresenter& DetailsPresenter() override { return Presenter; }
 
     void OnViewChange(const TViewChangeNote& note);
     // Shows rows from to last appended to a batched view.
@@ -225,7 +237,7 @@ private:
 
     void LoadWindowState();
     void SaveWindowState();
-    int Scaled(int pixels) const;
+    int Scaled(int pixels) const override;
     // Wide enough for "1,048,576KB".
     int SizeColumnWidth() const;
 
