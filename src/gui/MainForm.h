@@ -68,45 +68,20 @@ public:
     explicit TMainForm(TMainFormOptions options = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // Components, named as the window's own parts.
-    TShellTreeView* ShellTreeView1 = nullptr;
-    TDemoListView* ListView1 = nullptr;
-    TDetailsPages* PageControl1 = nullptr;
-    TLibraryPanel* LibraryPanel = nullptr; // the search field, "Library..." and indexing
-    QSplitter* Splitter1 = nullptr; // folders | demos and tabs
-    QSplitter* Splitter2 = nullptr; // demos / tabs
-    QLabel* Banner = nullptr;
-    QLabel* StatusPanels[3] = {};
-
-    QMenu* DemoViewMenu = nullptr;
-    QAction *Exit1 = nullptr, *Options1 = nullptr, *About1 = nullptr, *JoinvantorQuakeNet1 = nullptr;
-    QAction *Play1 = nullptr, *Playextra1 = nullptr, *imedemo1 = nullptr, *Viewdemo1 = nullptr,
-            *Benchmark1 = nullptr, *startmovie1 = nullptr, *SetFPS1 = nullptr, *CreateAVI1 = nullptr;
-    QAction *Demospeed1 = nullptr, *N101 = nullptr, *Normal1 = nullptr, *N201 = nullptr,
-            *Custom1 = nullptr;
-    QAction *Advanced1 = nullptr, *Repairdemo1 = nullptr, *InsertTag1 = nullptr,
-            *RemoveFadetoBlack1 = nullptr, *RemoveSaytext1 = nullptr, *RemoveTeamsay1 = nullptr,
-            *ExtractChat1 = nullptr;
-    QAction *Delete1 = nullptr, *Rename1 = nullptr, *Options2 = nullptr;
-    QAction* ScanforDemos1 = nullptr; // F5, "Refresh" in the File menu
-    QAction* OpenFolder1 = nullptr;   // Ctrl+O
-    QActionGroup* SpeedGroup = nullptr;
-
-    TOrvalinSettings Settings;
-    int SortColumn = 0;
-    TDetailsViewModel View;
-    TDemoDetailsPresenter Presenter;
-    // What the readings of this run filled in the rows: a rescan shows it again.
-    TReadingsOfThisRun Readings;
-    // Asked for a listed row's cells after Readings (the demo library), or none.
-    const TDemoCellsSource* KnownDemos = nullptr;
+    // What tests look at and set up beside the widgets, which they find by their object names.
+    struct TTestAccess {
+        TOrvalinSettings& Settings;
+        const TDetailsViewModel& View;
+        TDemoDetailsPresenter& Presenter;
+        QStringList& ShownMessages;
+        int SortColumn;
+    };
+    TTestAccess ForTests() { return {Settings, View, Presenter, ShownMessages, SortColumn}; }
 
     // The running scan, or none.
     TSearchThread* SearchThread() const { return Search.get(); }
     // The folder the demo list shows.
     const QString& ListedFolder() const override { return Folder; }
-    // Texts of the message boxes shown so far (kept when QuietMessages).
-    QStringList ShownMessages;
 
     // Checks one item of the "Playback Speed" radio group. Clicking an item
     // does not check it: its handler decides.
@@ -178,9 +153,45 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Components, named as the window's own parts; each has its name as its object name.
+    TShellTreeView* ShellTreeView1 = nullptr;
+    TDemoListView* ListView1 = nullptr;
+    TDetailsPages* PageControl1 = nullptr;
+    TLibraryPanel* LibraryPanel = nullptr; // the search field, "Library..." and indexing
+    QSplitter* Splitter1 = nullptr; // folders | demos and tabs
+    QSplitter* Splitter2 = nullptr; // demos / tabs
+    QLabel* Banner = nullptr;
+    QLabel* StatusPanels[3] = {};
+
+    QMenu* DemoViewMenu = nullptr;
+    QAction *Exit1 = nullptr, *Options1 = nullptr, *About1 = nullptr, *JoinvantorQuakeNet1 = nullptr;
+    QAction *Play1 = nullptr, *Playextra1 = nullptr, *imedemo1 = nullptr, *Viewdemo1 = nullptr,
+            *Benchmark1 = nullptr, *startmovie1 = nullptr, *SetFPS1 = nullptr, *CreateAVI1 = nullptr;
+    QAction *Demospeed1 = nullptr, *N101 = nullptr, *Normal1 = nullptr, *N201 = nullptr,
+            *Custom1 = nullptr;
+    QAction *Advanced1 = nullptr, *Repairdemo1 = nullptr, *InsertTag1 = nullptr,
+            *RemoveFadetoBlack1 = nullptr, *RemoveSaytext1 = nullptr, *RemoveTeamsay1 = nullptr,
+            *ExtractChat1 = nullptr;
+    QAction *Delete1 = nullptr, *Rename1 = nullptr, *Options2 = nullptr;
+    QAction* ScanforDemos1 = nullptr; // F5, "Refresh" in the File menu
+    QAction* OpenFolder1 = nullptr;   // Ctrl+O
+    QActionGroup* SpeedGroup = nullptr;
+
+    TOrvalinSettings Settings;
+    int SortColumn = 0;
+    TDetailsViewModel View;
+    TDemoDetailsPresenter Presenter;
+    // What the readings of this run filled in the rows: a rescan shows it again.
+    TReadingsOfThisRun Readings;
+    // Asked for a listed row's cells after Readings (the demo library), or none.
+    const TDemoCellsSource* KnownDemos = nullptr;
+    // Texts of the message boxes shown so far (kept when QuietMessages).
+    QStringList ShownMessages;
+
     void BuildLayout();
     void BuildMenus();
     void BuildDemoViewMenu();
+    void NameParts();
     void BindDetails();
     void FormCreate();
     void FormClose();
