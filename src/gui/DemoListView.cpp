@@ -1,7 +1,7 @@
 #include "gui/DemoListView.h"
 
-#include "gui/CutOffToolTips.h"
 #include "gui/QtText.h"
+#include "gui/widgets/CutOffToolTips.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "gui/DetailsPages.h"
 
 #include "gui/MatchPage.h"
-#include "gui/ValueField.h"
+#include "gui/widgets/ValueField.h"
 
 #include <QCheckBox>
 #include <QComboBox>

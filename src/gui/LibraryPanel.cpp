@@ -1,11 +1,12 @@
 #include "gui/LibraryPanel.h"
 
+#include "app/details/DemoDetailsPresenter.h"
+#include "app/reading/DemoSummary.h"
 #include "gui/DemoListView.h"
 #include "gui/LibraryForm.h"
+#include "gui/LibraryPanelHost.h"
 #include "gui/LibraryWatch.h"
-#include "gui/MainForm.h"
 #include "gui/QtText.h"
-#include "gui/SearchThread.h"
 #include "gui/ShellTreeView.h"
 #include "library/GoneDemos.h"
 #include "library/LibraryCells.h"
@@ -18,11 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QVBoxLayout>
 
 #include <filesystem>
 
@@ -53,15 +53,15 @@ QString Quoted(const std::string& path) {
 
 } // namespace
 
-TLibraryPanel::TLibraryPanel(TMainForm& form, std::string libraryPath)
-    : QObject(&form), Form(form), LibraryPath(std::move(libraryPath)) {
+TLibraryPanel::TLibraryPanel(TLibraryPanelHost& host, std::string libraryPath)
+    : QObject(&host.Window()), Host(host), LibraryPath(std::move(libraryPath)) {
     try {
         Store = std::make_unique<TLibrary>(LibraryPath);
         Store->SetCacheSize(kLibraryCacheKiB);
         if (!Store->Notice().empty())
-            Form.ShowMessage(ToQString(Store->Notice()));
+            Host.ShowMessage(ToQString(Store->Notice()));
         Cells = std::make_unique<TLibraryCells>(*Store);
-        Form.KnownDemos = Cells.get();
+        Host.SetKnownDemos(Cells.get());
     } catch (const ELibraryError& e) {
         ProblemText = ToQString(e.what());
     }
@@ -74,8 +74,7 @@ TLibraryPanel::TLibraryPanel(TMainForm& form, std::string libraryPath)
     SearchField->setToolTip(Store ? tr("Words match player names and SteamIDs, maps, server names and chat of "
                                        "the whole library; player:, steamid:, map:, server:, chat: narrow a word")
                                   : ProblemText);
-    if (auto* layout = qobject_cast<QVBoxLayout*>(Form.ListView1->parentWidget()->layout()))
-        layout->insertWidget(layout->indexOf(Form.ListView1), SearchField);
+    Host.AddAboveDemoList(SearchField);
     SearchDelay.setSingleShot(true);
     SearchDelay.setInterval(kSearchDelayMs);
     connect(SearchField, &QLineEdit::textEdited, this, [this] { SearchDelay.start(); });
@@ -85,16 +84,16 @@ TLibraryPanel::TLibraryPanel(TMainForm& form, std::string libraryPath)
     });
     connect(&SearchDelay, &QTimer::timeout, this, [this] { SearchLibrary(SearchField->text()); });
     // Ctrl+F anywhere in the window goes to the search.
-    auto* find = new QAction(tr("Find Demos"), &Form);
+    auto* find = new QAction(tr("Find Demos"), &Host.Window());
     find->setShortcut(QKeySequence::Find);
     connect(find, &QAction::triggered, this, [this] {
         SearchField->setFocus(Qt::ShortcutFocusReason);
         SearchField->selectAll();
     });
-    Form.addAction(find);
+    Host.Window().addAction(find);
     ResultCount = new QLabel;
     ResultCount->setObjectName(QStringLiteral("ResultCount"));
-    Form.statusBar()->addPermanentWidget(ResultCount);
+    Host.Window().statusBar()->addPermanentWidget(ResultCount);
     ResultCount->hide();
     // The clear button empties the field without an edit.
     connect(SearchField, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -103,36 +102,34 @@ TLibraryPanel::TLibraryPanel(TMainForm& form, std::string libraryPath)
     });
     // Escape in the field or in the results returns to the folder.
     SearchField->installEventFilter(this);
-    Form.ListView1->installEventFilter(this);
+    Host.DemoList().installEventFilter(this);
     // Looked at after the window's own handling, which reads the demo when its file is there.
-    connect(Form.ListView1, &QTableWidget::itemSelectionChanged, this, [this] {
+    connect(&Host.DemoList(), &QTableWidget::itemSelectionChanged, this, [this] {
         if (Results)
             QMetaObject::invokeMethod(this, &TLibraryPanel::CheckSelectedResult,
                                       Qt::QueuedConnection);
     });
     // A folder picked in the tree ends the results (its listing has begun).
-    connect(Form.ShellTreeView1, &TShellTreeView::FolderSelected, this, [this] {
+    connect(&Host.FolderTree(), &TShellTreeView::FolderSelected, this, [this] {
         LeaveResults();
         SearchField->clear();
     });
-    Form.Presenter.OnReadingComplete = [this] { RememberReading(); };
+    Host.DetailsPresenter().OnReadingComplete = [this] { RememberReading(); };
 
     IndexProgress = new QProgressBar;
     IndexProgress->setObjectName(QStringLiteral("IndexProgress"));
-    IndexProgress->setMaximumWidth(Form.Scaled(200));
+    IndexProgress->setMaximumWidth(Host.Scaled(200));
     IndexProgress->setFormat(tr("Indexing %v of %m"));
     CancelIndexing = new QPushButton(tr("Cancel"));
-    Form.statusBar()->addPermanentWidget(IndexProgress);
-    Form.statusBar()->addPermanentWidget(CancelIndexing);
+    Host.Window().statusBar()->addPermanentWidget(IndexProgress);
+    Host.Window().statusBar()->addPermanentWidget(CancelIndexing);
     IndexProgress->hide();
     CancelIndexing->hide();
     connect(CancelIndexing, &QPushButton::clicked, this, [this] { Stop = true; });
 
-    if (auto* tools = qobject_cast<QMenu*>(Form.Options1->parent())) {
-        Library1 = new QAction(tr("&Library..."), tools);
-        tools->insertAction(Form.Options1, Library1);
-        connect(Library1, &QAction::triggered, this, &TLibraryPanel::LibraryClick);
-    }
+    Library1 = new QAction(tr("&Library..."), this);
+    Host.AddToolsItem(Library1);
+    connect(Library1, &QAction::triggered, this, &TLibraryPanel::LibraryClick);
     Watch = new TLibraryWatch(this);
     connect(Watch, &TLibraryWatch::Changed, this, [this] {
         if (!StartIndexing() && Indexing())
@@ -169,16 +166,13 @@ void TLibraryPanel::SearchLibrary(const QString& text) {
     try {
         matches = SearchPresentDemos(*Store, query, kListedResults);
     } catch (const ELibraryError& e) {
-        Form.ShowMessage(ToQString(e.what()));
+        Host.ShowMessage(ToQString(e.what()));
         return;
     }
-    Form.StopDemoReading();
-    if (Form.Search) {
-        Form.Search->Terminate();
-        Form.StoppedScans.push_back(std::move(Form.Search));
-    }
+    Host.StopDemoReading();
+    Host.StopScan();
     Results = true;
-    TDemoListView& list = *Form.ListView1;
+    TDemoListView& list = Host.DemoList();
     list.setRowCount(0);
     list.setColumnCount(kFolderColumn + 1);
     list.setHorizontalHeaderItem(kFolderColumn, new QTableWidgetItem(tr("Folder")));
@@ -206,16 +200,16 @@ void TLibraryPanel::SearchLibrary(const QString& text) {
     ShowResultCount();
     ResultCount->show();
     // The details of a demo the results do not hold go.
-    Form.ForgetUnlistedDemo();
+    Host.ForgetUnlistedDemo();
 }
 
 void TLibraryPanel::ShowResultCount() {
     ResultCount->setText(
-        ResultCountText(static_cast<size_t>(Form.ListView1->rowCount()), ResultTotal));
+        ResultCountText(static_cast<size_t>(Host.DemoList().rowCount()), ResultTotal));
 }
 
 void TLibraryPanel::MarkUnreachable(int row) {
-    TDemoListView& list = *Form.ListView1;
+    TDemoListView& list = Host.DemoList();
     const QBrush grey = list.palette().brush(QPalette::Disabled, QPalette::Text);
     for (int column = 0; column < list.columnCount(); ++column)
         if (QTableWidgetItem* item = list.item(row, column))
@@ -223,7 +217,7 @@ void TLibraryPanel::MarkUnreachable(int row) {
 }
 
 void TLibraryPanel::CheckSelectedResult() {
-    TDemoListView& list = *Form.ListView1;
+    TDemoListView& list = Host.DemoList();
     const int row = list.SelectedRow();
     if (!Results || row < 0)
         return;
@@ -239,15 +233,15 @@ void TLibraryPanel::CheckSelectedResult() {
         return;
     case TDemoFileState::Unreachable:
         MarkUnreachable(row);
-        Form.statusBar()->showMessage(
+        Host.Window().statusBar()->showMessage(
             tr("%1 cannot be found: its folder is not there (a disk that is not mounted?).")
                 .arg(Quoted(path)),
             kNoteMs);
         return;
     case TDemoFileState::Gone:
-        Form.RemoveDemoRow(row);
+        Host.RemoveDemoRow(row);
         DemoRemoved(path);
-        Form.statusBar()->showMessage(
+        Host.Window().statusBar()->showMessage(
             tr("%1 is no longer there: it has left the library.").arg(Quoted(path)), kNoteMs);
         return;
     }
@@ -263,7 +257,7 @@ void TLibraryPanel::DemoRemoved(const std::string& path) {
     try {
         Store->Forget(path);
     } catch (const ELibraryError& e) {
-        Form.statusBar()->showMessage(ToQString(e.what()), kNoteMs);
+        Host.Window().statusBar()->showMessage(ToQString(e.what()), kNoteMs);
     }
 }
 
@@ -273,14 +267,14 @@ void TLibraryPanel::DemoRenamed(const std::string& from, const std::string& to) 
     try {
         Store->Move(from, to);
     } catch (const ELibraryError& e) {
-        Form.statusBar()->showMessage(ToQString(e.what()), kNoteMs);
+        Host.Window().statusBar()->showMessage(ToQString(e.what()), kNoteMs);
     }
 }
 
 void TLibraryPanel::LeaveResults() {
     Results = false;
     ResultCount->hide();
-    Form.ListView1->setColumnCount(TDemoListView::ColumnCount);
+    Host.DemoList().setColumnCount(TDemoListView::ColumnCount);
 }
 
 void TLibraryPanel::ReturnToFolder() {
@@ -288,15 +282,15 @@ void TLibraryPanel::ReturnToFolder() {
     const bool wasShowing = Results;
     LeaveResults();
     SearchField->clear();
-    if (wasShowing && !Form.ListedFolder().isEmpty())
-        Form.ShellTreeView1FolderSelected(Form.ListedFolder());
+    if (wasShowing && !Host.ListedFolder().isEmpty())
+        Host.ListFolder(Host.ListedFolder());
 }
 
 void TLibraryPanel::FillKnownCells() {
     if (!Cells || Results)
         return;
     const TDemoCellsSource& known = *Cells;
-    TDemoListView& list = *Form.ListView1;
+    TDemoListView& list = Host.DemoList();
     bool filled = false;
     for (int row = 0; row < list.rowCount(); ++row) {
         if (!list.CellBytes(row, TDemoListView::GameColumn).empty())
@@ -313,23 +307,23 @@ void TLibraryPanel::FillKnownCells() {
         filled = true;
     }
     if (filled)
-        list.SortByColumn(Form.SortColumn);
+        list.SortByColumn(Host.ListSortColumn());
 }
 
 void TLibraryPanel::RememberReading() {
-    const THLDemoFile* file = Form.Presenter.DemoFile();
+    const THLDemoFile* file = Host.DetailsPresenter().DemoFile();
     // A reading that decoded only part of the messages has no chat and no scores to keep.
-    if (!Store || !file || Form.Presenter.Decoding != TDecodingMode::Full)
+    if (!Store || !file || Host.DetailsPresenter().Decoding != TDecodingMode::Full)
         return;
     const std::optional<TDemoFileStamp> stamp = ReadDemoFileStamp(file->FileName);
     if (!stamp)
         return;
-    TDemoSummary summary = SummarizeReading(Form.Presenter.Reading());
+    TDemoSummary summary = SummarizeReading(Host.DetailsPresenter().Reading());
     summary.Stamp = *stamp;
     try {
         Store->Store(summary);
     } catch (const ELibraryError& e) {
-        Form.statusBar()->showMessage(ToQString(e.what()), kNoteMs);
+        Host.Window().statusBar()->showMessage(ToQString(e.what()), kNoteMs);
     }
 }
 
@@ -409,15 +403,15 @@ void TLibraryPanel::IndexingDone(bool cancelled) {
 
 void TLibraryPanel::LibraryClick() {
     if (!Store) {
-        Form.ShowMessage(ProblemText);
+        Host.ShowMessage(ProblemText);
         return;
     }
-    TLibraryForm dialog(*Store, &Form);
+    TLibraryForm dialog(*Store, &Host.Window());
     // The folder the window shows is where a user adds from.
     dialog.AskFolder = [this](const QString& title) {
-        return Form.ChooseFolder(title, Form.ShellTreeView1->SelectedFolder());
+        return Host.ChooseFolder(title, Host.FolderTree().SelectedFolder());
     };
-    Form.RunDialog(dialog);
+    Host.RunDialog(dialog);
     if (dialog.IndexWanted())
         StartIndexing();
 }

@@ -23,13 +23,13 @@ class QAction;
 
 namespace orvalin {
 
-class TMainForm;
+class TLibraryPanelHost;
 class TLibraryWatch;
 
 class TLibraryPanel : public QObject {
     Q_OBJECT
 public:
-    TLibraryPanel(TMainForm& form, std::string libraryPath);
+    TLibraryPanel(TLibraryPanelHost& host, std::string libraryPath);
     ~TLibraryPanel() override;
 
     QLineEdit* SearchField = nullptr;
@@ -89,7 +89,7 @@ private:
     void MarkUnreachable(int row);
     void ShowResultCount();
 
-    TMainForm& Form;
+    TLibraryPanelHost& Host;
     std::string LibraryPath;
     std::unique_ptr<TLibrary> Store;
     std::unique_ptr<TDemoCellsSource> Cells; // the window's KnownDemos

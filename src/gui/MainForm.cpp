@@ -5,19 +5,21 @@
 #include "gui/HandOverPump.h"
 #include "gui/LibraryPanel.h"
 #include "gui/MessageListModel.h"
-#include "gui/PlayFromList.h"
 #include "gui/QtText.h"
 #include "gui/SearchThread.h"
-#include "gui/WindowFit.h"
 #include "gui/ShellTreeView.h"
+#include "gui/widgets/PlayFromList.h"
+#include "gui/widgets/WindowFit.h"
 #include "library/LibraryPath.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
@@ -27,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvalin {
 namespace {
@@ -73,6 +76,28 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
     BindDetails();
     FormCreate();
     LibraryPanel = new TLibraryPanel(*this, DefaultLibraryPath(Options.Environment));
+    NameParts();
+}
+
+void TMainForm::NameParts()
+{
+    const std::pair<QObject*, const char*> parts[] = {
+        {ShellTreeView1, "ShellTreeView1"}, {ListView1, "ListView1"}, {PageControl1, "PageControl1"},
+        {LibraryPanel, "LibraryPanel"}, {Splitter1, "Splitter1"}, {Splitter2, "Splitter2"}, {Banner, "Banner"},
+        {StatusPanels[0], "StatusPanel1"}, {StatusPanels[1], "StatusPanel2"}, {StatusPanels[2], "StatusPanel3"},
+        {DemoViewMenu, "DemoViewMenu"}, {Exit1, "Exit1"}, {Options1, "Options1"}, {About1, "About1"},
+        {JoinvantorQuakeNet1, "JoinvantorQuakeNet1"}, {Play1, "Play1"}, {Playextra1, "Playextra1"},
+        {imedemo1, "imedemo1"}, {Viewdemo1, "Viewdemo1"}, {Benchmark1, "Benchmark1"},
+        {startmovie1, "startmovie1"}, {SetFPS1, "SetFPS1"}, {CreateAVI1, "CreateAVI1"},
+        {Demospeed1, "Demospeed1"}, {N101, "N101"}, {Normal1, "Normal1"}, {N201, "N201"}, {Custom1, "Custom1"},
+        {Advanced1, "Advanced1"}, {Repairdemo1, "Repairdemo1"}, {InsertTag1, "InsertTag1"},
+        {RemoveFadetoBlack1, "RemoveFadetoBlack1"}, {RemoveSaytext1, "RemoveSaytext1"},
+        {RemoveTeamsay1, "RemoveTeamsay1"}, {ExtractChat1, "ExtractChat1"}, {Delete1, "Delete1"},
+        {Rename1, "Rename1"}, {Options2, "Options2"}, {ScanforDemos1, "ScanforDemos1"},
+        {OpenFolder1, "OpenFolder1"}, {SpeedGroup, "SpeedGroup"},
+    };
+    for (const auto& [part, name] : parts)
+        part->setObjectName(QLatin1String(name));
 }
 
 TMainForm::~TMainForm()
@@ -184,6 +209,12 @@ void TMainForm::BuildLayout()
         if (Play1->isEnabled())
             Play1Click();
     });
+}
+
+void TMainForm::AddAboveDemoList(QWidget* widget)
+{
+    if (auto* layout = qobject_cast<QVBoxLayout*>(ListView1->parentWidget()->layout()))
+        layout->insertWidget(layout->indexOf(ListView1), widget);
 }
 
 void TMainForm::OpenFolder1Click()

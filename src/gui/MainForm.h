@@ -2,10 +2,11 @@
 // The Orvalin window: the folder tree, the demo list with its folder scan and
 // pop-up menu, and the details tabs bound to the presenter's view model.
 
-#include "app/folder/DemoCellsMemory.h"
 #include "app/details/DemoDetailsPresenter.h"
 #include "app/details/DetailsViewModel.h"
+#include "app/folder/DemoCellsMemory.h"
 #include "app/settings/Settings.h"
+#include "gui/LibraryPanelHost.h"
 #include "platform/UserEnvironment.h"
 
 #include <QMainWindow>
@@ -61,60 +62,35 @@ struct TMainFormOptions {
     std::function<bool(const QString& question)> Confirm;
 };
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, private TLibraryPanelHost {
     Q_OBJECT
 public:
     explicit TMainForm(TMainFormOptions options = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // Components, named as the window's own parts.
-    TShellTreeView* ShellTreeView1 = nullptr;
-    TDemoListView* ListView1 = nullptr;
-    TDetailsPages* PageControl1 = nullptr;
-    TLibraryPanel* LibraryPanel = nullptr; // the search field, "Library..." and indexing
-    QSplitter* Splitter1 = nullptr; // folders | demos and tabs
-    QSplitter* Splitter2 = nullptr; // demos / tabs
-    QLabel* Banner = nullptr;
-    QLabel* StatusPanels[3] = {};
-
-    QMenu* DemoViewMenu = nullptr;
-    QAction *Exit1 = nullptr, *Options1 = nullptr, *About1 = nullptr, *JoinvantorQuakeNet1 = nullptr;
-    QAction *Play1 = nullptr, *Playextra1 = nullptr, *imedemo1 = nullptr, *Viewdemo1 = nullptr,
-            *Benchmark1 = nullptr, *startmovie1 = nullptr, *SetFPS1 = nullptr, *CreateAVI1 = nullptr;
-    QAction *Demospeed1 = nullptr, *N101 = nullptr, *Normal1 = nullptr, *N201 = nullptr,
-            *Custom1 = nullptr;
-    QAction *Advanced1 = nullptr, *Repairdemo1 = nullptr, *InsertTag1 = nullptr,
-            *RemoveFadetoBlack1 = nullptr, *RemoveSaytext1 = nullptr, *RemoveTeamsay1 = nullptr,
-            *ExtractChat1 = nullptr;
-    QAction *Delete1 = nullptr, *Rename1 = nullptr, *Options2 = nullptr;
-    QAction* ScanforDemos1 = nullptr; // F5, "Refresh" in the File menu
-    QAction* OpenFolder1 = nullptr;   // Ctrl+O
-    QActionGroup* SpeedGroup = nullptr;
-
-    TOrvalinSettings Settings;
-    int SortColumn = 0;
-    TDetailsViewModel View;
-    TDemoDetailsPresenter Presenter;
-    // What the readings of this run filled in the rows: a rescan shows it again.
-    TReadingsOfThisRun Readings;
-    // Asked for a listed row's cells after Readings (the demo library), or none.
-    const TDemoCellsSource* KnownDemos = nullptr;
+    // What tests look at and set up beside the widgets, which they find by their object names.
+    struct TTestAccess {
+        TOrvalinSettings& Settings;
+        const TDetailsViewModel& View;
+        TDemoDetailsPresenter& Presenter;
+        QStringList& ShownMessages;
+        int SortColumn;
+    };
+    TTestAccess ForTests() { return {Settings, View, Presenter, ShownMessages, SortColumn}; }
 
     // The running scan, or none.
     TSearchThread* SearchThread() const { return Search.get(); }
     // The folder the demo list shows.
-    const QString& ListedFolder() const { return Folder; }
-    // Texts of the message boxes shown so far (kept when QuietMessages).
-    QStringList ShownMessages;
+    const QString& ListedFolder() const override { return Folder; }
 
     // Checks one item of the "Playback Speed" radio group. Clicking an item
     // does not check it: its handler decides.
     void CheckSpeedItem(QAction* item);
     // Stops and awaits the demo reader and closes its file (before a scan or a launch).
-    void StopDemoReading();
+    void StopDemoReading() override;
     // The demo whose details show is no longer in the list: its reading stops
     // and the details are emptied.
-    void ForgetUnlistedDemo();
+    void ForgetUnlistedDemo() override;
 
 public slots:
     void Exit1Click();
@@ -177,19 +153,53 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    friend class TLibraryPanel;
+    // Components, named as the window's own parts; each has its name as its object name.
+    TShellTreeView* ShellTreeView1 = nullptr;
+    TDemoListView* ListView1 = nullptr;
+    TDetailsPages* PageControl1 = nullptr;
+    TLibraryPanel* LibraryPanel = nullptr; // the search field, "Library..." and indexing
+    QSplitter* Splitter1 = nullptr; // folders | demos and tabs
+    QSplitter* Splitter2 = nullptr; // demos / tabs
+    QLabel* Banner = nullptr;
+    QLabel* StatusPanels[3] = {};
+
+    QMenu* DemoViewMenu = nullptr;
+    QAction *Exit1 = nullptr, *Options1 = nullptr, *About1 = nullptr, *JoinvantorQuakeNet1 = nullptr;
+    QAction *Play1 = nullptr, *Playextra1 = nullptr, *imedemo1 = nullptr, *Viewdemo1 = nullptr,
+            *Benchmark1 = nullptr, *startmovie1 = nullptr, *SetFPS1 = nullptr, *CreateAVI1 = nullptr;
+    QAction *Demospeed1 = nullptr, *N101 = nullptr, *Normal1 = nullptr, *N201 = nullptr,
+            *Custom1 = nullptr;
+    QAction *Advanced1 = nullptr, *Repairdemo1 = nullptr, *InsertTag1 = nullptr,
+            *RemoveFadetoBlack1 = nullptr, *RemoveSaytext1 = nullptr, *RemoveTeamsay1 = nullptr,
+            *ExtractChat1 = nullptr;
+    QAction *Delete1 = nullptr, *Rename1 = nullptr, *Options2 = nullptr;
+    QAction* ScanforDemos1 = nullptr; // F5, "Refresh" in the File menu
+    QAction* OpenFolder1 = nullptr;   // Ctrl+O
+    QActionGroup* SpeedGroup = nullptr;
+
+    TOrvalinSettings Settings;
+    int SortColumn = 0;
+    TDetailsViewModel View;
+    TDemoDetailsPresenter Presenter;
+    // What the readings of this run filled in the rows: a rescan shows it again.
+    TReadingsOfThisRun Readings;
+    // Asked for a listed row's cells after Readings (the demo library), or none.
+    const TDemoCellsSource* KnownDemos = nullptr;
+    // Texts of the message boxes shown so far (kept when QuietMessages).
+    QStringList ShownMessages;
+
     void BuildLayout();
     void BuildMenus();
     void BuildDemoViewMenu();
+    void NameParts();
     void BindDetails();
     void FormCreate();
     void FormClose();
-    void ShowMessage(const QString& text);
+    void ShowMessage(const QString& text) override;
     bool CanRepairSelectedDemo() const;
     bool InputQuery(const QString& title, const QString& prompt, QString& text);
-    // A folder chosen in the desktop's dialog, starting at start; empty when cancelled.
-    QString ChooseFolder(const QString& title, const QString& start);
-    int RunDialog(QDialog& dialog);
+    QString ChooseFolder(const QString& title, const QString& start) override;
+    int RunDialog(QDialog& dialog) override;
     void OpenUrl(const QUrl& address);
     // The reading preferences of Settings handed to the presenter.
     void ApplyReadingPreferences();
@@ -202,11 +212,24 @@ private:
     void WatchListedFiles();
     void StartFolderRefresh();
     void FolderRefreshDone();
-    void RemoveDemoRow(int row);
+    void RemoveDemoRow(int row) override;
+    // Tells the running scan to stop; it is not awaited.
+    void StopScan() override;
     // Stops the reading when it reads this file (before it is deleted or renamed).
     void ReleaseDemoFile(const std::string& path);
     // Takes a row's cells into Readings when the reading of its file filled them.
     void RememberReading(const TSelectedDemoRow& selected);
+
+    // What the library panel asks of the window.
+    QMainWindow& Window() override { return *this; }
+    void AddAboveDemoList(QWidget* widget) override;
+    void AddToolsItem(QAction* item) override;
+    TDemoListView& DemoList() override { return *ListView1; }
+    TShellTreeView& FolderTree() override { return *ShellTreeView1; }
+    int ListSortColumn() const override { return SortColumn; }
+    void ListFolder(const QString& folder) override { ShellTreeView1FolderSelected(folder); }
+    void SetKnownDemos(const TDemoCellsSource* cells) override { KnownDemos = cells; }
+    TDemoDetailsPresenter& DetailsPresenter() override { return Presenter; }
 
     void OnViewChange(const TViewChangeNote& note);
     // Shows rows from to last appended to a batched view.
@@ -225,7 +248,7 @@ private:
 
     void LoadWindowState();
     void SaveWindowState();
-    int Scaled(int pixels) const;
+    int Scaled(int pixels) const override;
     // Wide enough for "1,048,576KB".
     int SizeColumnWidth() const;
 

@@ -1,15 +1,15 @@
 #include "gui/MainForm.h"
 
-#include "gui/ColouredTextDelegate.h"
-#include "gui/CutOffToolTips.h"
 #include "gui/DemoListView.h"
 #include "gui/DetailsPages.h"
-#include "gui/FollowEnd.h"
 #include "gui/MatchPage.h"
 #include "gui/MessageListModel.h"
 #include "gui/QtText.h"
-#include "gui/ValueField.h"
-#include "gui/ViewAppendBatch.h"
+#include "gui/widgets/ColouredTextDelegate.h"
+#include "gui/widgets/CutOffToolTips.h"
+#include "gui/widgets/FollowEnd.h"
+#include "gui/widgets/ValueField.h"
+#include "gui/widgets/ViewAppendBatch.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -29,6 +29,12 @@ void TMainForm::BuildMenus()
     file->insertAction(beforeExit, ScanforDemos1);
 }
 
+void TMainForm::AddToolsItem(QAction* item)
+{
+    if (auto* tools = qobject_cast<QMenu*>(Options1->parent()))
+        tools->insertAction(Options1, item);
+}
+
 void TMainForm::BuildDemoViewMenu()
 {
     DemoViewMenu = new QMenu(this);

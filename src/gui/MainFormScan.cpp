@@ -17,10 +17,7 @@ void TMainForm::ShellTreeView1FolderSelected(const QString& path)
     if (!QFileInfo(path).isDir())
         return;
     StopDemoReading();
-    if (Search) {
-        Search->Terminate();
-        StoppedScans.push_back(std::move(Search));
-    }
+    StopScan();
     ReapScans();
     ListView1->setRowCount(0);
     ListedStamps.clear();
@@ -69,6 +66,14 @@ void TMainForm::ScanDone()
         }
     }
     emit ScanFinished();
+}
+
+void TMainForm::StopScan()
+{
+    if (Search) {
+        Search->Terminate();
+        StoppedScans.push_back(std::move(Search));
+    }
 }
 
 void TMainForm::ReapScans()

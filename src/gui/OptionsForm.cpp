@@ -1,8 +1,8 @@
 #include "gui/OptionsForm.h"
 
 #include "app/launch/LaunchPlan.h"
-#include "gui/BlankWrappedText.h"
 #include "gui/QtText.h"
+#include "gui/widgets/BlankWrappedText.h"
 #include "platform/EPInfoExe.h"
 #include "platform/PathParts.h"
 

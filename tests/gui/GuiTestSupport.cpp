@@ -1,11 +1,15 @@
 #include "GuiTestSupport.h"
 
 #include "gui/DemoListView.h"
+#include "gui/DetailsPages.h"
+#include "gui/LibraryPanel.h"
 #include "gui/SearchThread.h"
+#include "gui/ShellTreeView.h"
 #include "sample/SampleDemos.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -92,9 +96,21 @@ bool WaitForReading(TMainForm& form, int timeoutMs)
 {
     // The end of a reading settles the HLTV value.
     return WaitUntil([&] {
-        const THLDemoFile* file = form.Presenter.DemoFile();
-        return file && file->Thread && file->Thread->Finished() && !form.View.Server.Hltv.empty();
+        const THLDemoFile* file = form.ForTests().Presenter.DemoFile();
+        return file && file->Thread && file->Thread->Finished() && !form.ForTests().View.Server.Hltv.empty();
     }, timeoutMs);
+}
+
+TShellTreeView* ShellTreeView1(const TMainForm& form) { return Part<TShellTreeView>(form, "ShellTreeView1"); }
+TDemoListView* ListView1(const TMainForm& form) { return Part<TDemoListView>(form, "ListView1"); }
+TDetailsPages* PageControl1(const TMainForm& form) { return Part<TDetailsPages>(form, "PageControl1"); }
+TLibraryPanel* LibraryPanel(const TMainForm& form) { return Part<TLibraryPanel>(form, "LibraryPanel"); }
+QAction* Action(const TMainForm& form, const char* name) { return Part<QAction>(form, name); }
+
+QLabel* StatusPanel(const TMainForm& form, int index)
+{
+    const QByteArray name = "StatusPanel" + QByteArray::number(index + 1);
+    return Part<QLabel>(form, name.constData());
 }
 
 int SelectRowNamed(TMainForm& form, const QString& name)
@@ -102,8 +118,8 @@ int SelectRowNamed(TMainForm& form, const QString& name)
     const QStringList names = ColumnTexts(form, 0);
     const int row = static_cast<int>(names.indexOf(name));
     if (row >= 0) {
-        form.ListView1->setCurrentCell(row, 0);
-        form.ListView1->selectRow(row);
+        ListView1(form)->setCurrentCell(row, 0);
+        ListView1(form)->selectRow(row);
     }
     return row;
 }
@@ -111,8 +127,8 @@ int SelectRowNamed(TMainForm& form, const QString& name)
 QStringList ColumnTexts(const TMainForm& form, int column)
 {
     QStringList texts;
-    for (int row = 0; row < form.ListView1->rowCount(); ++row)
-        texts.append(form.ListView1->item(row, column) ? form.ListView1->item(row, column)->text() : QString());
+    for (int row = 0; row < ListView1(form)->rowCount(); ++row)
+        texts.append(ListView1(form)->item(row, column) ? ListView1(form)->item(row, column)->text() : QString());
     return texts;
 }
 

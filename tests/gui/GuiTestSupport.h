@@ -9,10 +9,21 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+class QAction;
+class QLabel;
+
+namespace orvalin {
+class TDemoListView;
+class TDetailsPages;
+class TLibraryPanel;
+class TShellTreeView;
+} // namespace orvalin
 
 namespace orvalin::guitest {
 
@@ -34,6 +45,23 @@ struct TDemoFolder {
     // The bundled sample demos; returns their file names.
     QStringList WriteSamples() const;
 };
+
+// A part of the window by its object name, which is the name of the member that holds it.
+template <typename T> T* Part(const TMainForm& form, const char* name)
+{
+    T* part = form.findChild<T*>(QLatin1String(name));
+    if (!part)
+        qFatal("The window has no part named %s", name);
+    return part;
+}
+TShellTreeView* ShellTreeView1(const TMainForm& form);
+TDemoListView* ListView1(const TMainForm& form);
+TDetailsPages* PageControl1(const TMainForm& form);
+TLibraryPanel* LibraryPanel(const TMainForm& form);
+// A menu item ("Play1").
+QAction* Action(const TMainForm& form, const char* name);
+// One of the three panels of the status bar, from the left.
+QLabel* StatusPanel(const TMainForm& form, int index);
 
 // A small valid demo: a header for the game directory and a few frames.
 demobuilder::TDemoBuilder SmallDemo(const std::string& gameDir = "valve", int frames = 3);

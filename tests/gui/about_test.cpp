@@ -93,8 +93,8 @@ private slots:
         };
         QMenu* help = HelpMenu(*setup.Form);
         QVERIFY(help);
-        QCOMPARE(help->actions().value(0), setup.Form->About1);
-        setup.Form->About1->trigger();
+        QCOMPARE(help->actions().value(0), Action(*setup.Form, "About1"));
+        Action(*setup.Form, "About1")->trigger();
         QCOMPARE(setup.Runs, 1);
         QVERIFY(checked);
         QVERIFY(setup.Opened.isEmpty());
@@ -105,7 +105,7 @@ private slots:
         TAboutSetup setup("0.5.2");
         QString shown;
         setup.Act = [&](TAboutForm& about) { shown = about.Label2->text(); };
-        setup.Form->About1->trigger();
+        Action(*setup.Form, "About1")->trigger();
         QCOMPARE(shown, QStringLiteral("Version 0.5.2"));
     }
 
@@ -116,15 +116,15 @@ private slots:
             QTest::mouseClick(about.Label4, Qt::RightButton); // not a click on the link
             QTest::mouseClick(about.Label4, Qt::LeftButton);
         };
-        setup.Form->About1->trigger();
+        Action(*setup.Form, "About1")->trigger();
         QCOMPARE(setup.Opened, QList<QUrl>{QUrl(QStringLiteral("https://orvalin.org/"))});
 
         setup.Opened.clear();
         QMenu* help = HelpMenu(*setup.Form);
         QVERIFY(help);
-        QCOMPARE(help->actions().value(2), setup.Form->JoinvantorQuakeNet1);
-        QCOMPARE(setup.Form->JoinvantorQuakeNet1->text(), QStringLiteral("Join #vantor Channel @ Quakenet"));
-        setup.Form->JoinvantorQuakeNet1->trigger();
+        QCOMPARE(help->actions().value(2), Action(*setup.Form, "JoinvantorQuakeNet1"));
+        QCOMPARE(Action(*setup.Form, "JoinvantorQuakeNet1")->text(), QStringLiteral("Join #vantor Channel @ Quakenet"));
+        Action(*setup.Form, "JoinvantorQuakeNet1")->trigger();
         QCOMPARE(setup.Opened, QList<QUrl>{QUrl(QStringLiteral("irc://irc.quakenet.org/vantor"))});
         QCOMPARE(setup.Opened.value(0).scheme(), QStringLiteral("irc"));
     }

@@ -48,15 +48,15 @@ private slots:
             return chosen;
         };
         TMainForm form(options);
-        QPushButton* button = form.PageControl1->bExportChat;
+        QPushButton* button = PageControl1(form)->bExportChat;
         QVERIFY(!button->isEnabled());
-        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(Folder.Path()));
         QVERIFY(WaitForScan(form));
 
         QVERIFY(SelectRowNamed(form, "cstrike-de_dust2.dem") >= 0);
         QVERIFY(WaitForReading(form));
         QVERIFY(button->isEnabled());
-        QCOMPARE(form.Presenter.ChatLines().size(), size_t(7)); // six lines said and a rename notice
+        QCOMPARE(form.ForTests().Presenter.ChatLines().size(), size_t(7)); // six lines said and a rename notice
 
         // Cancelled: nothing is written.
         QTest::mouseClick(button, Qt::LeftButton);
@@ -68,17 +68,17 @@ private slots:
         chosen = out.filePath("chat.txt");
         QTest::mouseClick(button, Qt::LeftButton);
         const QByteArray text = Contents(chosen);
-        QCOMPARE(text, QByteArray::fromStdString(ChatText(form.Presenter.ChatLines())));
+        QCOMPARE(text, QByteArray::fromStdString(ChatText(form.ForTests().Presenter.ChatLines())));
         QVERIFY(text.startsWith("00:00:04\tAlpha\tAlpha : good luck, have fun\n"));
         // The sender keeps the name the line was said under; the rename came later.
         QVERIFY(text.contains("00:00:12\tBravo\tBravo : nice shot\n"));
-        QVERIFY(form.ShownMessages.isEmpty());
+        QVERIFY(form.ForTests().ShownMessages.isEmpty());
 
         // A place that cannot hold the file: the reason is shown, nothing else changes.
         chosen = out.filePath("chat.txt/inside");
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(form.ShownMessages.size(), 1);
-        QVERIFY(form.ShownMessages.first().startsWith("Cannot write the chat to " + chosen));
+        QCOMPARE(form.ForTests().ShownMessages.size(), 1);
+        QVERIFY(form.ForTests().ShownMessages.first().startsWith("Cannot write the chat to " + chosen));
         QVERIFY(button->isEnabled());
 
         // The filter's rebuilt list keeps the button as it is.
@@ -88,7 +88,7 @@ private slots:
         QVERIFY(SelectRowNamed(form, "no-chat.dem") >= 0);
         QVERIFY(WaitForReading(form));
         QVERIFY(!button->isEnabled());
-        QVERIFY(form.Presenter.ChatLines().empty());
+        QVERIFY(form.ForTests().Presenter.ChatLines().empty());
     }
 
 private:

@@ -7,8 +7,8 @@
 
 #include "gui/DemoListView.h"
 #include "gui/DetailsPages.h"
-#include "gui/FollowEnd.h"
 #include "gui/ShellTreeView.h"
+#include "gui/widgets/FollowEnd.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,7 +57,7 @@ struct TFilesSetup {
 
     bool List()
     {
-        return Form->ShellTreeView1->SetStartFolder(Demos.Path()) && WaitForScan(*Form);
+        return ShellTreeView1(*Form)->SetStartFolder(Demos.Path()) && WaitForScan(*Form);
     }
 
     // The tooltip a hover over the cell shows; empty when none.
@@ -68,8 +68,8 @@ struct TFilesSetup {
         QDeadlineTimer deadline(5000);
         while (QToolTip::isVisible() && !deadline.hasExpired())
             QTest::qWait(10);
-        const QRect cell = Form->ListView1->visualRect(Form->ListView1->model()->index(row, column));
-        QWidget* viewport = Form->ListView1->viewport();
+        const QRect cell = ListView1(*Form)->visualRect(ListView1(*Form)->model()->index(row, column));
+        QWidget* viewport = ListView1(*Form)->viewport();
         QHelpEvent event(QEvent::ToolTip, cell.center(), viewport->mapToGlobal(cell.center()));
         QApplication::sendEvent(viewport, &event);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
@@ -108,7 +108,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ColumnTexts(form, 0), (QStringList{"a.dem", "b.dem"}), 10000);
         // The rows that were there keep their cells and the selection.
         QCOMPARE(ColumnTexts(form, TDemoListView::GameColumn), (QStringList{"cstrike", QString()}));
-        QCOMPARE(form.ListView1->SelectedRow(), 0);
+        QCOMPARE(ListView1(form)->SelectedRow(), 0);
         // It grows while the game writes it.
         Append(setup.Demos.FilePath("b.dem"), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(ColumnTexts(form, TDemoListView::SizeColumn), (QStringList{"1KB", " 20KB"}), 10000);
@@ -131,29 +131,29 @@ private slots:
         setup.Demos.WriteDemo("b.dem", SmallDemo("valve"));
         QVERIFY(setup.List());
         TMainForm& form = *setup.Form;
-        form.ListView1->setFocus();
+        ListView1(form)->setFocus();
         SelectRowNamed(form, "a.dem");
-        QTRY_VERIFY(!form.View.General.Modification.empty());
+        QTRY_VERIFY(!form.ForTests().View.General.Modification.empty());
 
         setup.Answer = false;
         form.DemoViewMenuPopup();
-        QVERIFY(form.Delete1->isEnabled());
-        form.Delete1->trigger();
+        QVERIFY(Action(form, "Delete1")->isEnabled());
+        Action(form, "Delete1")->trigger();
         QCOMPARE(setup.Questions, QStringList{"Move \"a.dem\" to the trash?"});
         QVERIFY(QFile::exists(setup.Demos.FilePath("a.dem")));
 
         // Deleted while it is read: the reading stops first.
         setup.Answer = true;
-        QTest::keyClick(form.ListView1, Qt::Key_Delete);
+        QTest::keyClick(ListView1(form), Qt::Key_Delete);
         QCOMPARE(setup.Questions.size(), 2);
         QVERIFY(!QFile::exists(setup.Demos.FilePath("a.dem")));
         QVERIFY(QFile::exists(DataHome.filePath("Trash/files/a.dem")));
         // Its details went with its row.
-        const THLDemoFile* file = form.Presenter.DemoFile();
+        const THLDemoFile* file = form.ForTests().Presenter.DemoFile();
         QVERIFY(!file || file->FileName != setup.Demos.FilePath("a.dem").toStdString());
-        QVERIFY(form.View.General.Name != "a.dem");
+        QVERIFY(form.ForTests().View.General.Name != "a.dem");
         QCOMPARE(ColumnTexts(form, 0), QStringList{"b.dem"});
-        QVERIFY(form.ShownMessages.isEmpty());
+        QVERIFY(form.ForTests().ShownMessages.isEmpty());
     }
 
     void f2RenamesTheDemoInPlaceAddsDemAndRefusesTakenOrForeignNames()
@@ -163,44 +163,44 @@ private slots:
         setup.Demos.WriteBytes("b.dem", 10);
         QVERIFY(setup.List());
         TMainForm& form = *setup.Form;
-        form.ListView1->setFocus();
+        ListView1(form)->setFocus();
         SelectRowNamed(form, "a.dem");
         QVERIFY(WaitForReading(form));
 
         const auto rename = [&](const QString& name) {
-            QTest::keyClick(form.ListView1, Qt::Key_F2);
+            QTest::keyClick(ListView1(form), Qt::Key_F2);
             QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
             QVERIFY(editor);
-            QCOMPARE(editor->text(), ColumnTexts(form, 0).value(form.ListView1->SelectedRow()));
+            QCOMPARE(editor->text(), ColumnTexts(form, 0).value(ListView1(form)->SelectedRow()));
             editor->setText(name);
             // The key goes down in the editor, which closes; it comes up over
             // the list, and plays nothing (no game is set: Play would complain).
             QTest::keyPress(editor, Qt::Key_Return);
             // The typed name is handled after the editor has closed.
             QTRY_VERIFY(editor.isNull());
-            QTest::keyRelease(form.ListView1, Qt::Key_Return);
+            QTest::keyRelease(ListView1(form), Qt::Key_Return);
             QCoreApplication::processEvents();
         };
         rename("b.dem");
-        QCOMPARE(form.ShownMessages, QStringList{"A file named \"b.dem\" already exists."});
+        QCOMPARE(form.ForTests().ShownMessages, QStringList{"A file named \"b.dem\" already exists."});
         rename(".dem");
-        QCOMPARE(form.ShownMessages.value(1), QString("\".dem\" cannot be the name of a demo."));
+        QCOMPARE(form.ForTests().ShownMessages.value(1), QString("\".dem\" cannot be the name of a demo."));
         QCOMPARE(ColumnTexts(form, 0), (QStringList{"a.dem", "b.dem"}));
         QVERIFY(QFile::exists(setup.Demos.FilePath("a.dem")));
 
         // Typed without ".dem", the name gets it.
         rename("z-final");
         QTRY_COMPARE(ColumnTexts(form, 0), (QStringList{"b.dem", "z-final.dem"}));
-        QCOMPARE(form.ShownMessages.size(), 2);
+        QCOMPARE(form.ForTests().ShownMessages.size(), 2);
         QVERIFY(!QFile::exists(setup.Demos.FilePath("a.dem")));
         QVERIFY(QFile::exists(setup.Demos.FilePath("z-final.dem")));
-        const int row = form.ListView1->FindRowByPath(setup.Demos.FilePath("z-final.dem").toStdString());
+        const int row = ListView1(form)->FindRowByPath(setup.Demos.FilePath("z-final.dem").toStdString());
         QCOMPARE(row, 1);
-        QCOMPARE(form.ListView1->SelectedRow(), row);
+        QCOMPARE(ListView1(form)->SelectedRow(), row);
         // What was read stays with the renamed file, and the details name it.
-        QCOMPARE(form.ListView1->CellBytes(row, TDemoListView::GameColumn), "cstrike");
+        QCOMPARE(ListView1(form)->CellBytes(row, TDemoListView::GameColumn), "cstrike");
         QVERIFY(WaitForReading(form));
-        QCOMPARE(form.View.General.Name, "z-final.dem");
+        QCOMPARE(form.ForTests().View.General.Name, "z-final.dem");
     }
 
     void cutOffCellsShowTheirTextAsATooltipAndSizesFit()
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(ColumnTexts(form, TDemoListView::SizeColumn).value(1), QString("1,048,576KB"));
         QCOMPARE(setup.ToolTipOf(1, TDemoListView::SizeColumn), QString());
         // The message list's columns share its width.
-        QHeaderView* header = form.PageControl1->lwGmsgList->horizontalHeader();
+        QHeaderView* header = PageControl1(form)->lwGmsgList->horizontalHeader();
         QCOMPARE(header->sectionResizeMode(1), QHeaderView::Stretch);
     }
 

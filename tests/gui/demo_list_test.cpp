@@ -4,8 +4,8 @@
 #include "GuiTestSupport.h"
 
 #include "gui/DemoListView.h"
-#include "gui/SearchThread.h"
 #include "gui/FolderRootsModel.h"
+#include "gui/SearchThread.h"
 #include "gui/ShellTreeView.h"
 
 #include <QDir>
@@ -41,7 +41,7 @@ private slots:
 
         TTempHome home;
         TMainForm form(home.Options());
-        QVERIFY(form.ShellTreeView1->SetStartFolder(folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(folder.Path()));
         QVERIFY(WaitForScan(form));
 
         QStringList names, sizes;
@@ -53,12 +53,12 @@ private slots:
         QCOMPARE(ColumnTexts(form, TDemoListView::SizeColumn), sizes);
         for (int column = TDemoListView::HltvColumn; column <= TDemoListView::ServerColumn; ++column)
             QCOMPARE(ColumnTexts(form, column), QStringList(names.size(), QString()));
-        for (int row = 0; row < form.ListView1->rowCount(); ++row) {
-            QCOMPARE(form.ListView1->Picture(row), 0);
-            QCOMPARE(QString::fromStdString(form.ListView1->RowPath(row)),
+        for (int row = 0; row < ListView1(form)->rowCount(); ++row) {
+            QCOMPARE(ListView1(form)->Picture(row), 0);
+            QCOMPARE(QString::fromStdString(ListView1(form)->RowPath(row)),
                      folder.Path() + "/" + names[row]);
         }
-        QCOMPARE(form.ListView1->item(0, TDemoListView::SizeColumn)->textAlignment() & Qt::AlignHorizontal_Mask,
+        QCOMPARE(ListView1(form)->item(0, TDemoListView::SizeColumn)->textAlignment() & Qt::AlignHorizontal_Mask,
                  int(Qt::AlignRight));
     }
 
@@ -70,13 +70,13 @@ private slots:
         folder.WriteBytes("alpha.dem", 70000);
         TTempHome home;
         TMainForm form(home.Options());
-        QVERIFY(form.ShellTreeView1->SetStartFolder(folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(folder.Path()));
         QVERIFY(WaitForScan(form));
 
         const std::vector<TDemoListRow> rows = ListDemoFolder(folder.Path().toStdString(), ",", 0);
-        QCOMPARE(form.ListView1->rowCount(), static_cast<int>(rows.size()));
-        for (int row = 0; row < form.ListView1->rowCount(); ++row) {
-            const TDemoListRow listed = form.ListView1->RowAt(row);
+        QCOMPARE(ListView1(form)->rowCount(), static_cast<int>(rows.size()));
+        for (int row = 0; row < ListView1(form)->rowCount(); ++row) {
+            const TDemoListRow listed = ListView1(form)->RowAt(row);
             QCOMPARE(listed.Caption, rows[row].Caption);
             QCOMPARE(listed.SubItems[0], rows[row].SubItems[0]);
         }
@@ -91,18 +91,18 @@ private slots:
         folder.WriteBytes("d.dem", 999 * 1024); // "999KB"
         TTempHome home;
         TMainForm form(home.Options());
-        QVERIFY(form.ShellTreeView1->SetStartFolder(folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(folder.Path()));
         QVERIFY(WaitForScan(form));
         QCOMPARE(ColumnTexts(form, 0), (QStringList{"A.dem", "b.dem", "c.dem", "d.dem"}));
 
-        QHeaderView* header = form.ListView1->horizontalHeader();
+        QHeaderView* header = ListView1(form)->horizontalHeader();
         const auto click = [&](int column) {
             const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                             header->height() / 2);
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
         };
         click(TDemoListView::SizeColumn);
-        QCOMPARE(form.SortColumn, 1);
+        QCOMPARE(form.ForTests().SortColumn, 1);
         QCOMPARE(ColumnTexts(form, 1), (QStringList{"  2KB", "0KB", "1,024KB", "999KB"}));
         click(TDemoListView::SizeColumn); // the same order again, never descending
         QCOMPARE(ColumnTexts(form, 1), (QStringList{"  2KB", "0KB", "1,024KB", "999KB"}));
@@ -112,7 +112,7 @@ private slots:
         // A new scan sorts by the column chosen last.
         click(TDemoListView::SizeColumn);
         folder.WriteBytes("e.dem", 2048); // "  2KB"
-        QVERIFY(form.ShellTreeView1->SetStartFolder(folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(folder.Path()));
         QVERIFY(WaitForScan(form));
         QCOMPARE(ColumnTexts(form, 1), (QStringList{"  2KB", "  2KB", "0KB", "1,024KB", "999KB"}));
     }
@@ -123,19 +123,19 @@ private slots:
         folder.WriteBytes("one.dem", 10);
         TTempHome home;
         TMainForm form(home.Options());
-        QVERIFY(form.ShellTreeView1->SetStartFolder(folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(folder.Path()));
         QVERIFY(WaitForScan(form));
-        QCOMPARE(form.ListView1->rowCount(), 1);
+        QCOMPARE(ListView1(form)->rowCount(), 1);
 
         // Not a folder: the list keeps its rows.
         form.ShellTreeView1FolderSelected(folder.FilePath("one.dem"));
         form.ShellTreeView1FolderSelected(folder.FilePath("missing"));
         QVERIFY(WaitForScan(form));
-        QCOMPARE(form.ListView1->rowCount(), 1);
+        QCOMPARE(ListView1(form)->rowCount(), 1);
 
-        QVERIFY(form.ShellTreeView1->SetStartFolder(empty.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(empty.Path()));
         QVERIFY(WaitForScan(form));
-        QCOMPARE(form.ListView1->rowCount(), 0);
+        QCOMPARE(ListView1(form)->rowCount(), 0);
         QCOMPARE(form.ListedFolder(), empty.Path());
     }
 
@@ -165,9 +165,9 @@ private slots:
         small.WriteBytes("small.dem", 10);
         TTempHome home;
         TMainForm form(home.Options());
-        QVERIFY(form.ShellTreeView1->SetStartFolder(big.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(big.Path()));
         QTest::qWait(1);
-        QVERIFY(form.ShellTreeView1->SetStartFolder(small.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(small.Path()));
         QVERIFY(WaitForScan(form));
         QTest::qWait(50);
         QCOMPARE(ColumnTexts(form, 0), QStringList{"small.dem"});
@@ -179,7 +179,7 @@ private slots:
         TMainForm form(home.Options());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        TShellTreeView& tree = *form.ShellTreeView1;
+        TShellTreeView& tree = *ShellTreeView1(form);
         QAbstractItemModel& folders = *tree.model();
         QCOMPARE(folders.rowCount(), 2);
         QCOMPARE(tree.Folders()->FilePath(folders.index(0, 0)), QDir::homePath());
@@ -227,13 +227,13 @@ private slots:
         parent.WriteBytes("before/a.dem", 10);
         TTempHome home;
         TMainForm form(home.Options());
-        QVERIFY(form.ShellTreeView1->SetStartFolder(parent.FilePath("before")));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(parent.FilePath("before")));
         QVERIFY(WaitForScan(form));
-        const QModelIndex folder = form.ShellTreeView1->IndexOf(parent.FilePath("before"));
-        QVERIFY(form.ShellTreeView1->model()->setData(folder, "after"));
+        const QModelIndex folder = ShellTreeView1(form)->IndexOf(parent.FilePath("before"));
+        QVERIFY(ShellTreeView1(form)->model()->setData(folder, "after"));
         QTRY_COMPARE(form.ListedFolder(), parent.FilePath("after"));
         QVERIFY(WaitForScan(form));
-        QCOMPARE(QString::fromStdString(form.ListView1->RowPath(0)), parent.FilePath("after/a.dem"));
+        QCOMPARE(QString::fromStdString(ListView1(form)->RowPath(0)), parent.FilePath("after/a.dem"));
     }
 
     void searchMaskAndFolder()

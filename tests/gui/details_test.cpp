@@ -4,14 +4,14 @@
 
 #include "GuiTestSupport.h"
 
-#include "gui/ColouredTextDelegate.h"
 #include "gui/DemoListView.h"
 #include "gui/DetailsPages.h"
 #include "gui/MatchPage.h"
 #include "gui/MessageListModel.h"
 #include "gui/QtText.h"
 #include "gui/ShellTreeView.h"
-#include "gui/ValueField.h"
+#include "gui/widgets/ColouredTextDelegate.h"
+#include "gui/widgets/ValueField.h"
 #include "sample/SampleMessages.h"
 
 #include <QAbstractItemModel>
@@ -116,19 +116,19 @@ private slots:
     {
         TTempHome home;
         TMainForm form(home.Options());
-        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(Folder.Path()));
         QVERIFY(WaitForScan(form));
         const int row = SelectRowNamed(form, "cstrike-de_dust2.dem");
         QVERIFY(row >= 0);
         QVERIFY(WaitForReading(form));
 
-        TDemoListRow listed = form.ListView1->RowAt(row);
+        TDemoListRow listed = ListView1(form)->RowAt(row);
         listed.SubItems[TDemoListRow::Hltv].clear();
         listed.SubItems[TDemoListRow::Game].clear();
         listed.SubItems[TDemoListRow::Server].clear();
         TInlineRead expected(listed);
         const TDetailsViewModel& m = expected.Model;
-        TDetailsPages& pages = *form.PageControl1;
+        TDetailsPages& pages = *PageControl1(form);
 
         const std::string* general[] = {&m.General.Name, &m.General.Size, &m.General.HalfLifeVersion,
                                         &m.General.NetworkVersion, &m.General.Map, &m.General.Modification,
@@ -147,13 +147,13 @@ private slots:
         QCOMPARE(pages.Server[TDetailsPages::sHltv]->text(), QString("Yes"));
 
         // The row's cells and the progress.
-        QCOMPARE(form.ListView1->item(row, TDemoListView::HltvColumn)->text(), QString("Yes"));
-        QCOMPARE(form.ListView1->item(row, TDemoListView::GameColumn)->text(), QString("cstrike"));
-        QCOMPARE(form.ListView1->item(row, TDemoListView::ServerColumn)->text(),
+        QCOMPARE(ListView1(form)->item(row, TDemoListView::HltvColumn)->text(), QString("Yes"));
+        QCOMPARE(ListView1(form)->item(row, TDemoListView::GameColumn)->text(), QString("cstrike"));
+        QCOMPARE(ListView1(form)->item(row, TDemoListView::ServerColumn)->text(),
                  QString("Orvalin Sample Server #1"));
-        QCOMPARE(form.ListView1->Picture(row), 0);
-        QCOMPARE(form.StatusPanels[1]->text(), QString("100%"));
-        QCOMPARE(form.StatusPanels[0]->text(), QString());
+        QCOMPARE(ListView1(form)->Picture(row), 0);
+        QCOMPARE(StatusPanel(form, 1)->text(), QString("100%"));
+        QCOMPARE(StatusPanel(form, 0)->text(), QString());
 
         // Players, then one player's settings.
         QVERIFY(!m.Players.empty());
@@ -199,10 +199,10 @@ private slots:
         QVERIFY(pages.lwGmsgList->model()->rowCount() > kills.size());
 
         // Selecting the demo read last does not read it again.
-        const THLDemoFileReadThread* reader = form.Presenter.DemoFile()->Thread.get();
-        form.ListView1->clearSelection();
+        const THLDemoFileReadThread* reader = form.ForTests().Presenter.DemoFile()->Thread.get();
+        ListView1(form)->clearSelection();
         SelectRowNamed(form, "cstrike-de_dust2.dem");
-        QCOMPARE(form.Presenter.DemoFile()->Thread.get(), reader);
+        QCOMPARE(form.ForTests().Presenter.DemoFile()->Thread.get(), reader);
     }
 
     // The real recording's "LOADING" segment runs on the server's clock (24 s),
@@ -215,11 +215,11 @@ private slots:
                             real.FilePath("name-change.dem")));
         TTempHome home;
         TMainForm form(home.Options());
-        QVERIFY(form.ShellTreeView1->SetStartFolder(real.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(real.Path()));
         QVERIFY(WaitForScan(form));
         QVERIFY(SelectRowNamed(form, "name-change.dem") >= 0);
         QVERIFY(WaitForReading(form));
-        QTableView* list = form.PageControl1->lwGmsgList;
+        QTableView* list = PageControl1(form)->lwGmsgList;
         const QAbstractItemModel& model = *list->model();
         const auto column = [&](int c) {
             QStringList texts;
@@ -253,12 +253,12 @@ private slots:
     {
         TTempHome home;
         TMainForm form(home.Options());
-        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(Folder.Path()));
         QVERIFY(WaitForScan(form));
         QVERIFY(SelectRowNamed(form, "cstrike-de_dust2.dem") >= 0);
         QVERIFY(WaitForReading(form));
 
-        QTableView* list = form.PageControl1->lwGmsgList;
+        QTableView* list = PageControl1(form)->lwGmsgList;
         QVERIFY(qobject_cast<TColouredTextDelegate*>(list->itemDelegateForColumn(1)));
         const QAbstractItemModel& model = *list->model();
         int kills = 0;
@@ -288,7 +288,7 @@ private slots:
         }
         QVERIFY(kills > 0);
         // The delegate draws them (and a narrow column cuts them) without fault.
-        form.PageControl1->setCurrentIndex(TDetailsPages::MessagesPage);
+        PageControl1(form)->setCurrentIndex(TDetailsPages::MessagesPage);
         list->setColumnWidth(1, 60);
         QVERIFY(!list->grab().isNull());
     }
@@ -299,12 +299,12 @@ private slots:
         TMainForm form(home.Options());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(Folder.Path()));
         QVERIFY(WaitForScan(form));
         QVERIFY(SelectRowNamed(form, "cstrike-de_dust2.dem") >= 0);
         QVERIFY(WaitForReading(form));
-        form.PageControl1->setCurrentIndex(TDetailsPages::MatchPage);
-        TMatchPage& match = *form.PageControl1->Match;
+        PageControl1(form)->setCurrentIndex(TDetailsPages::MatchPage);
+        TMatchPage& match = *PageControl1(form)->Match;
         match.ShowMatch();
         QTest::qWait(50);
         QVERIFY(match.lwScoreboard->rowCount() > 0);
@@ -332,59 +332,59 @@ private slots:
     {
         TTempHome home;
         TMainForm form(home.Options());
-        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(Folder.Path()));
         QVERIFY(WaitForScan(form));
         SelectRowNamed(form, "cstrike-de_dust2.dem");
-        form.ListView1->setFocus();
-        QTest::keyClick(form.ListView1, Qt::Key_Down);
+        ListView1(form)->setFocus();
+        QTest::keyClick(ListView1(form), Qt::Key_Down);
         QVERIFY(WaitForReading(form));
-        QCOMPARE(form.PageControl1->General[TDetailsPages::gName]->text(), QString("cstrike-de_inferno.dem"));
-        QTest::keyClick(form.ListView1, Qt::Key_Down);
+        QCOMPARE(PageControl1(form)->General[TDetailsPages::gName]->text(), QString("cstrike-de_inferno.dem"));
+        QTest::keyClick(ListView1(form), Qt::Key_Down);
         QVERIFY(WaitForReading(form));
-        QCOMPARE(form.PageControl1->General[TDetailsPages::gMap]->text(), QString("de_nuke"));
-        QCOMPARE(form.ListView1->SelectedRow(), 2);
+        QCOMPARE(PageControl1(form)->General[TDetailsPages::gMap]->text(), QString("de_nuke"));
+        QCOMPARE(ListView1(form)->SelectedRow(), 2);
     }
 
     void anInvalidDemoShowsItsErrorInTheRow()
     {
         TTempHome home;
         TMainForm form(home.Options());
-        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(Folder.Path()));
         QVERIFY(WaitForScan(form));
         const int row = SelectRowNamed(form, "zz-bad-magic.dem");
         QVERIFY(WaitForReading(form));
-        const QString server = form.ListView1->item(row, TDemoListView::ServerColumn)->text();
+        const QString server = ListView1(form)->item(row, TDemoListView::ServerColumn)->text();
         QVERIFY2(server.startsWith("ERROR: "), qPrintable(server));
-        QCOMPARE(form.ListView1->Picture(row), 1);
-        const QString errors = form.PageControl1->mErrors->toPlainText();
+        QCOMPARE(ListView1(form)->Picture(row), 1);
+        const QString errors = PageControl1(form)->mErrors->toPlainText();
         QVERIFY(!errors.isEmpty());
         QVERIFY(server.endsWith(errors.split('\n').first()));
         // The other rows keep the first picture.
-        for (int other = 0; other < form.ListView1->rowCount(); ++other)
+        for (int other = 0; other < ListView1(form)->rowCount(); ++other)
             if (other != row)
-                QCOMPARE(form.ListView1->Picture(other), 0);
+                QCOMPARE(ListView1(form)->Picture(other), 0);
     }
 
     void anotherRowDuringAReadingStopsItAndReadsTheNewOne()
     {
         TTempHome home;
         TMainForm form(home.Options());
-        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(Folder.Path()));
         QVERIFY(WaitForScan(form));
         const int longRow = SelectRowNamed(form, "zz-long.dem");
-        QTRY_VERIFY(!form.View.General.Modification.empty());
-        const THLDemoFile* file = form.Presenter.DemoFile();
+        QTRY_VERIFY(!form.ForTests().View.General.Modification.empty());
+        const THLDemoFile* file = form.ForTests().Presenter.DemoFile();
         QVERIFY(!file->Thread->Finished());
 
         const int valveRow = SelectRowNamed(form, "valve-crossfire.dem");
         QVERIFY(WaitForReading(form));
-        QCOMPARE(form.PageControl1->General[TDetailsPages::gModification]->text(), QString("valve"));
-        QCOMPARE(form.ListView1->item(valveRow, TDemoListView::GameColumn)->text(), QString("valve"));
-        QCOMPARE(form.ListView1->item(valveRow, TDemoListView::ServerColumn)->text(),
+        QCOMPARE(PageControl1(form)->General[TDetailsPages::gModification]->text(), QString("valve"));
+        QCOMPARE(ListView1(form)->item(valveRow, TDemoListView::GameColumn)->text(), QString("valve"));
+        QCOMPARE(ListView1(form)->item(valveRow, TDemoListView::ServerColumn)->text(),
                  QString("Orvalin Deathmatch"));
         // The stopped reading wrote only into its own row.
-        QCOMPARE(form.ListView1->item(longRow, TDemoListView::GameColumn)->text(), QString("cstrike"));
-        QCOMPARE(form.ListView1->item(longRow, TDemoListView::ServerColumn)->text(), QString());
+        QCOMPARE(ListView1(form)->item(longRow, TDemoListView::GameColumn)->text(), QString("cstrike"));
+        QCOMPARE(ListView1(form)->item(longRow, TDemoListView::ServerColumn)->text(), QString());
     }
 
     void aNewFolderDuringAReadingStopsItAndEmptiesTheTabs()
@@ -393,54 +393,54 @@ private slots:
         other.WriteBytes("other.dem", 2048);
         TTempHome home;
         TMainForm form(home.Options());
-        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(Folder.Path()));
         QVERIFY(WaitForScan(form));
         SelectRowNamed(form, "zz-long.dem");
-        QTRY_VERIFY(form.StatusPanels[1]->text().endsWith('%'));
+        QTRY_VERIFY(StatusPanel(form, 1)->text().endsWith('%'));
 
-        QVERIFY(form.ShellTreeView1->SetStartFolder(other.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(other.Path()));
         // The demo is no longer listed: its reading stopped, its file let go,
         // and the tabs show nothing of it.
-        QVERIFY(!form.Presenter.DemoFile());
-        QCOMPARE(form.PageControl1->General[TDetailsPages::gName]->text(), QString());
-        QCOMPARE(form.StatusPanels[1]->text(), QString());
+        QVERIFY(!form.ForTests().Presenter.DemoFile());
+        QCOMPARE(PageControl1(form)->General[TDetailsPages::gName]->text(), QString());
+        QCOMPARE(StatusPanel(form, 1)->text(), QString());
         QVERIFY(WaitForScan(form));
         QCOMPARE(ColumnTexts(form, 0), QStringList{"other.dem"});
         QCOMPARE(ColumnTexts(form, TDemoListView::GameColumn), QStringList{QString()});
-        QCOMPARE(form.PageControl1->General[TDetailsPages::gName]->text(), QString());
+        QCOMPARE(PageControl1(form)->General[TDetailsPages::gName]->text(), QString());
 
         // Back in its folder and selected again, it is read anew.
-        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(Folder.Path()));
         QVERIFY(WaitForScan(form));
         SelectRowNamed(form, "valve-crossfire.dem");
         QVERIFY(WaitForReading(form));
-        QCOMPARE(form.PageControl1->General[TDetailsPages::gName]->text(), QString("valve-crossfire.dem"));
+        QCOMPARE(PageControl1(form)->General[TDetailsPages::gName]->text(), QString("valve-crossfire.dem"));
     }
 
     void aFailingDemoAfterAGoodOneShowsNoneOfItsValues()
     {
         TTempHome home;
         TMainForm form(home.Options());
-        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(Folder.Path()));
         QVERIFY(WaitForScan(form));
         SelectRowNamed(form, "cstrike-de_dust2.dem");
         QVERIFY(WaitForReading(form));
-        TDetailsPages& pages = *form.PageControl1;
+        TDetailsPages& pages = *PageControl1(form);
         QCOMPARE(pages.Server[TDetailsPages::sName]->text(), QString("Orvalin Sample Server #1"));
 
         // Too small for a header: it fails before anything is read.
         SelectRowNamed(form, "zz-tiny.dem");
         QVERIFY(WaitForReading(form));
-        QVERIFY(!form.View.Errors.empty());
+        QVERIFY(!form.ForTests().View.Errors.empty());
         QCOMPARE(pages.General[TDetailsPages::gName]->text(), QString("zz-tiny.dem"));
         QCOMPARE(pages.General[TDetailsPages::gSize]->text(),
-                 form.ListView1->item(form.ListView1->SelectedRow(), TDemoListView::SizeColumn)->text());
+                 ListView1(form)->item(ListView1(form)->SelectedRow(), TDemoListView::SizeColumn)->text());
         for (int value = TDetailsPages::gHalfLifeVersion; value < TDetailsPages::GeneralValueCount; ++value)
             QVERIFY2(pages.General[value]->text().isEmpty(), qPrintable(pages.General[value]->text()));
         for (int value = 0; value < TDetailsPages::ServerValueCount; ++value)
             if (value != TDetailsPages::sHltv) // settled to "No" when the reading ends
                 QVERIFY2(pages.Server[value]->text().isEmpty(), qPrintable(pages.Server[value]->text()));
-        QVERIFY(!form.StatusPanels[1]->text().startsWith("100"));
+        QVERIFY(!StatusPanel(form, 1)->text().startsWith("100"));
     }
 
     void theWindowKeepsItsSizeWithALongMapCycle()
@@ -452,19 +452,19 @@ private slots:
         TMainForm form(home.Options());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(form.ShellTreeView1->SetStartFolder(folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(folder.Path()));
         QVERIFY(WaitForScan(form));
-        form.PageControl1->setCurrentIndex(TDetailsPages::ServerPage);
+        PageControl1(form)->setCurrentIndex(TDetailsPages::ServerPage);
         const QSize size = form.size();
-        const QList<int> split = form.Splitter2->sizes();
+        const QList<int> split = Part<QSplitter>(form, "Splitter2")->sizes();
 
         SelectRowNamed(form, "long-cycle.dem");
         QVERIFY(WaitForReading(form));
         QCoreApplication::processEvents();
-        TValueField* cycle = form.PageControl1->Server[TDetailsPages::sMapcycle];
+        TValueField* cycle = PageControl1(form)->Server[TDetailsPages::sMapcycle];
         QCOMPARE(cycle->text().count('\n'), 20);
         QCOMPARE(form.size(), size);
-        QCOMPARE(form.Splitter2->sizes(), split);
+        QCOMPARE(Part<QSplitter>(form, "Splitter2")->sizes(), split);
         // The window can still be made smaller; the cycle scrolls in its field.
         QVERIFY(form.minimumSizeHint().height() < size.height());
         QVERIFY(cycle->verticalScrollBar()->maximum() > 0);
@@ -473,7 +473,7 @@ private slots:
         QVERIFY(WaitForReading(form));
         QCoreApplication::processEvents();
         QCOMPARE(form.size(), size);
-        QCOMPARE(form.Splitter2->sizes(), split);
+        QCOMPARE(Part<QSplitter>(form, "Splitter2")->sizes(), split);
     }
 
 private:

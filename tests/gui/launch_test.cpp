@@ -67,12 +67,12 @@ struct TLaunchSetup {
         TMainFormOptions base = Home.Options();
         base.InputQuery = std::move(options.InputQuery);
         Form = std::make_unique<TMainForm>(std::move(base));
-        Form->Settings.GamePath = Game->Script().string();
-        Form->Settings.CmdLineParameters = "-console -nojoy ";
-        Form->Settings.CmdLineParametersAdd = "";
-        Form->Settings.DemoSpeed = 1;
-        Form->Settings.MovieFPS = 30;
-        if (!Form->ShellTreeView1->SetStartFolder(Demos.Path()) || !WaitForScan(*Form))
+        Form->ForTests().Settings.GamePath = Game->Script().string();
+        Form->ForTests().Settings.CmdLineParameters = "-console -nojoy ";
+        Form->ForTests().Settings.CmdLineParametersAdd = "";
+        Form->ForTests().Settings.DemoSpeed = 1;
+        Form->ForTests().Settings.MovieFPS = 30;
+        if (!ShellTreeView1(*Form)->SetStartFolder(Demos.Path()) || !WaitForScan(*Form))
             qFatal("the demo folder was not listed");
         return *Form;
     }
@@ -85,7 +85,7 @@ struct TLaunchSetup {
         const std::string path = Demos.FilePath(name).toStdString();
         QDeadlineTimer deadline(20000);
         while (!deadline.hasExpired()) {
-            const THLDemoFile* file = Form->Presenter.DemoFile();
+            const THLDemoFile* file = Form->ForTests().Presenter.DemoFile();
             if (file && file->FileName == path && file->Thread && file->Thread->Finished())
                 return true;
             QTest::qWait(5);
@@ -109,10 +109,10 @@ struct TLaunchSetup {
 // going through the submenu when the item lives in one.
 void ClickPopupItem(TMainForm& form, QAction* item, QAction* submenu = nullptr)
 {
-    const int row = form.ListView1->SelectedRow();
-    const QRect cell = form.ListView1->visualRect(form.ListView1->model()->index(row, 0));
-    emit form.ListView1->customContextMenuRequested(cell.center());
-    QMenu* menu = form.DemoViewMenu;
+    const int row = ListView1(form)->SelectedRow();
+    const QRect cell = ListView1(form)->visualRect(ListView1(form)->model()->index(row, 0));
+    emit ListView1(form)->customContextMenuRequested(cell.center());
+    QMenu* menu = Part<QMenu>(form, "DemoViewMenu");
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     if (submenu) {
         QVERIFY(submenu->isEnabled());
@@ -136,16 +136,16 @@ private slots:
         TLaunchSetup setup;
         TMainForm& form = setup.Open();
         QVERIFY(setup.Select(QStringLiteral("match.dem")));
-        QTRY_COMPARE(form.ListView1->CellBytes(form.ListView1->SelectedRow(), TDemoListView::GameColumn),
+        QTRY_COMPARE(ListView1(form)->CellBytes(ListView1(form)->SelectedRow(), TDemoListView::GameColumn),
                      "cstrike");
 
-        ClickPopupItem(form, form.Play1);
+        ClickPopupItem(form, Action(form, "Play1"));
         QVERIFY(setup.Game->Recorded());
         QCOMPARE(setup.Arguments(), (QStringList{"-console", "-nojoy", "-toconsole", "-game", "cstrike",
                                                  "+playdemo", "ov", "1"}));
         QCOMPARE(QString::fromStdString(setup.Game->WorkingFolder()), setup.CanonicalGameFolder());
         QCOMPARE(ReadAll(setup.Target()), ReadAll(setup.Demos.FilePath(QStringLiteral("match.dem"))));
-        QVERIFY(form.ShownMessages.isEmpty());
+        QVERIFY(form.ForTests().ShownMessages.isEmpty());
     }
 
     void everyModeAndSpeed_data()
@@ -176,30 +176,30 @@ private slots:
         QFETCH(QStringList, command);
         TLaunchSetup setup;
         TMainForm& form = setup.Open();
-        form.Settings.CmdLineParameters.clear();
-        form.Settings.DemoSpeed = demoSpeed;
-        form.Settings.MovieFPS = movieFps;
+        form.ForTests().Settings.CmdLineParameters.clear();
+        form.ForTests().Settings.DemoSpeed = demoSpeed;
+        form.ForTests().Settings.MovieFPS = movieFps;
         QVERIFY(setup.Select(QStringLiteral("match.dem")));
 
-        QAction* speedItem = speed == "slow"     ? form.N101
-                             : speed == "fast"   ? form.N201
-                             : speed == "custom" ? form.Custom1
-                                                 : form.Normal1;
-        if (speedItem == form.Custom1)
-            form.CheckSpeedItem(form.Custom1); // the box itself has its own test
+        QAction* speedItem = speed == "slow"     ? Action(form, "N101")
+                             : speed == "fast"   ? Action(form, "N201")
+                             : speed == "custom" ? Action(form, "Custom1")
+                                                 : Action(form, "Normal1");
+        if (speedItem == Action(form, "Custom1"))
+            form.CheckSpeedItem(Action(form, "Custom1")); // the box itself has its own test
         else
-            ClickPopupItem(form, speedItem, form.Demospeed1);
+            ClickPopupItem(form, speedItem, Action(form, "Demospeed1"));
         QVERIFY(speedItem->isChecked());
 
         if (mode == "play")
-            ClickPopupItem(form, form.Play1);
+            ClickPopupItem(form, Action(form, "Play1"));
         else
             ClickPopupItem(form,
-                           mode == "viewdemo"    ? form.Viewdemo1
-                           : mode == "timedemo"  ? form.imedemo1
-                           : mode == "benchmark" ? form.Benchmark1
-                                                 : form.startmovie1,
-                           form.Playextra1);
+                           mode == "viewdemo"    ? Action(form, "Viewdemo1")
+                           : mode == "timedemo"  ? Action(form, "imedemo1")
+                           : mode == "benchmark" ? Action(form, "Benchmark1")
+                                                 : Action(form, "startmovie1"),
+                           Action(form, "Playextra1"));
         QVERIFY(setup.Game->Recorded());
         // Both parameter fields empty: the line goes on with -toconsole at once.
         QCOMPARE(setup.Arguments(), QStringList({"-toconsole", "-game", "cstrike"}) + command);
@@ -209,8 +209,8 @@ private slots:
     {
         TLaunchSetup setup;
         TMainForm& form = setup.Open();
-        form.Settings.CmdLineParameters = "-console -gl ";
-        form.Settings.CmdLineParametersAdd = "  -dev\t+sv_cheats 1  ";
+        form.ForTests().Settings.CmdLineParameters = "-console -gl ";
+        form.ForTests().Settings.CmdLineParametersAdd = "  -dev\t+sv_cheats 1  ";
         QVERIFY(setup.Select(QStringLiteral("match.dem")));
         form.imedemo1Click();
         QCOMPARE(setup.Arguments(), (QStringList{"-console", "-gl", "-dev", "+sv_cheats", "1", "-toconsole",
@@ -223,10 +223,10 @@ private slots:
         TMainForm& form = setup.Open();
         QVERIFY(setup.Select(QStringLiteral("match.dem")));
         // A click selects and reads; only a deliberate act plays, whatever the desktop counts as activation.
-        const QPoint cell = form.ListView1->visualRect(form.ListView1->model()->index(0, 0)).center();
-        QTest::mouseClick(form.ListView1->viewport(), Qt::LeftButton, {}, cell);
+        const QPoint cell = ListView1(form)->visualRect(ListView1(form)->model()->index(0, 0)).center();
+        QTest::mouseClick(ListView1(form)->viewport(), Qt::LeftButton, {}, cell);
         QVERIFY(!setup.Game->Recorded());
-        QTest::mouseDClick(form.ListView1->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(ListView1(form)->viewport(), Qt::LeftButton, {}, cell);
         QVERIFY(setup.Game->Recorded());
         QCOMPARE(setup.Arguments().mid(5), (QStringList{"+playdemo", "ov", "1"}));
 
@@ -234,13 +234,13 @@ private slots:
         QVERIFY(QFile::remove(setup.Root.filePath(QStringLiteral("record.txt"))));
         QVERIFY(WaitForScan(form));
         QVERIFY(setup.Select(QStringLiteral("match.dem")));
-        form.ListView1->setFocus();
-        QTest::keyClick(form.ListView1, Qt::Key_Return);
+        ListView1(form)->setFocus();
+        QTest::keyClick(ListView1(form), Qt::Key_Return);
         QVERIFY(setup.Game->Recorded());
         QVERIFY(QFile::remove(setup.Root.filePath(QStringLiteral("record.txt"))));
         QVERIFY(WaitForScan(form));
         QVERIFY(setup.Select(QStringLiteral("match.dem")));
-        QTest::keyClick(form.ListView1, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(ListView1(form), Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(setup.Game->Recorded());
     }
 
@@ -251,7 +251,7 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(setup.Select(QStringLiteral("match.dem")));
-        form.ListView1->setFocus();
+        ListView1(form)->setFocus();
 
         // The key goes down in the box, which closes; it comes up over the list.
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Orvalin"), QStringLiteral("Something happened."),
@@ -260,20 +260,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QTest::keyPress(&box, Qt::Key_Return);
         QTRY_VERIFY(!box.isVisible());
-        QTest::keyRelease(form.ListView1, Qt::Key_Return);
+        QTest::keyRelease(ListView1(form), Qt::Key_Return);
         // A key held down repeats: neither its repetitions nor its release play.
         QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
         QKeyEvent repeatedUp(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
         for (int i = 0; i < 3; ++i) {
-            QApplication::sendEvent(form.ListView1, &repeated);
-            QApplication::sendEvent(form.ListView1, &repeatedUp);
+            QApplication::sendEvent(ListView1(form), &repeated);
+            QApplication::sendEvent(ListView1(form), &repeatedUp);
         }
-        QTest::keyRelease(form.ListView1, Qt::Key_Return);
+        QTest::keyRelease(ListView1(form), Qt::Key_Return);
         QTest::qWait(50);
         QVERIFY(!setup.Game->Recorded());
 
         // Pressed and released in the list, it plays.
-        QTest::keyClick(form.ListView1, Qt::Key_Return);
+        QTest::keyClick(ListView1(form), Qt::Key_Return);
         QVERIFY(setup.Game->Recorded());
     }
 
@@ -287,7 +287,7 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(setup.Select(QStringLiteral("match.dem")));
-        form.ListView1->setFocus();
+        ListView1(form)->setFocus();
 
         const auto send = [&](QWidget* to, QEvent::Type type, quint64 time) {
             QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -302,17 +302,17 @@ private slots:
             QTRY_VERIFY(!options.isVisible());
             for (quint64 time = 1500; time < 2000; time += 33) {
                 if (pairs)
-                    send(form.ListView1, QEvent::KeyRelease, time);
-                send(form.ListView1, QEvent::KeyPress, time);
+                    send(ListView1(form), QEvent::KeyRelease, time);
+                send(ListView1(form), QEvent::KeyPress, time);
             }
-            send(form.ListView1, QEvent::KeyRelease, 2100);
+            send(ListView1(form), QEvent::KeyRelease, 2100);
             QTest::qWait(50);
             QVERIFY(!setup.Game->Recorded());
         }
 
         // A press of its own, after the key came up, plays.
-        send(form.ListView1, QEvent::KeyPress, 3000);
-        send(form.ListView1, QEvent::KeyRelease, 3100);
+        send(ListView1(form), QEvent::KeyPress, 3000);
+        send(ListView1(form), QEvent::KeyRelease, 3100);
         QVERIFY(setup.Game->Recorded());
     }
 
@@ -321,7 +321,7 @@ private slots:
         TLaunchSetup setup;
         TMainForm& form = setup.Open();
         QVERIFY(setup.Select(QStringLiteral("match.dem")));
-        QTRY_COMPARE(form.ListView1->CellBytes(form.ListView1->SelectedRow(), TDemoListView::GameColumn),
+        QTRY_COMPARE(ListView1(form)->CellBytes(ListView1(form)->SelectedRow(), TDemoListView::GameColumn),
                      "cstrike");
         form.Play1Click();
         QVERIFY(setup.Game->Recorded());
@@ -343,7 +343,7 @@ private slots:
         QVERIFY(QFile::remove(setup.Root.filePath(QStringLiteral("record.txt"))));
         QVERIFY(WaitForScan(form));
         setup.Demos.WriteDemo(QStringLiteral("match.dem"), SmallDemo("valve", 40));
-        QVERIFY(form.ShellTreeView1->SetStartFolder(setup.Demos.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(setup.Demos.Path()));
         QVERIFY(WaitForScan(form));
         QCOMPARE(ColumnTexts(form, TDemoListView::GameColumn), QStringList{QString()});
         QVERIFY(setup.Select(QStringLiteral("match.dem")));
@@ -364,15 +364,15 @@ private slots:
         QCOMPARE(ReadAll(setup.Target()), demo);
 
         // Playing the copy itself, listed from the game's own folder, keeps it whole.
-        QVERIFY(form.ShellTreeView1->SetStartFolder(setup.GameFolder + QStringLiteral("/cstrike")));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(setup.GameFolder + QStringLiteral("/cstrike")));
         QVERIFY(WaitForScan(form));
         QVERIFY(QFile::remove(setup.Root.filePath(QStringLiteral("record.txt"))));
         QVERIFY(SelectRowNamed(form, QStringLiteral("ov.dem")) >= 0);
-        QTRY_COMPARE(form.ListView1->CellBytes(form.ListView1->SelectedRow(), TDemoListView::GameColumn),
+        QTRY_COMPARE(ListView1(form)->CellBytes(ListView1(form)->SelectedRow(), TDemoListView::GameColumn),
                      "cstrike");
         form.Play1Click();
         QVERIFY(setup.Game->Recorded());
-        QVERIFY(form.ShownMessages.isEmpty());
+        QVERIFY(form.ForTests().ShownMessages.isEmpty());
         QCOMPARE(ReadAll(setup.Target()), demo);
         QCOMPARE(setup.Arguments().mid(3, 2), (QStringList{"-game", "cstrike"}));
     }
@@ -384,9 +384,9 @@ private slots:
         setup.Demos.WriteBytes(QStringLiteral("broken.dem"), 100);
         TMainForm& form = setup.Open();
         QVERIFY(setup.Select(QStringLiteral("broken.dem")));
-        QCOMPARE(form.ListView1->CellBytes(form.ListView1->SelectedRow(), TDemoListView::GameColumn), "");
+        QCOMPARE(ListView1(form)->CellBytes(ListView1(form)->SelectedRow(), TDemoListView::GameColumn), "");
         form.Play1Click();
-        QVERIFY(form.ShownMessages.isEmpty());
+        QVERIFY(form.ForTests().ShownMessages.isEmpty());
         QVERIFY(QFile::exists(setup.GameFolder + QStringLiteral("/ov.dem")));
         // "-game" then the mode: an empty Game cell adds no empty argument.
         QCOMPARE(setup.Arguments(), (QStringList{"-console", "-nojoy", "-toconsole", "-game", "+playdemo",
@@ -401,25 +401,25 @@ private slots:
         TMainForm& form = setup.Open();
 
         // No selected row: nothing, not even a message.
-        form.ListView1->clearSelection();
+        ListView1(form)->clearSelection();
         form.Play1Click();
-        QVERIFY(form.ShownMessages.isEmpty());
+        QVERIFY(form.ForTests().ShownMessages.isEmpty());
         QVERIFY(!setup.Game->Recorded());
 
         QVERIFY(setup.Select(QStringLiteral("match.dem")));
         QVERIFY(QFile::remove(setup.Demos.FilePath(QStringLiteral("match.dem"))));
         form.Play1Click();
-        QCOMPARE(form.ShownMessages, QStringList{"[ERROR:0] Play aborted. Could not find demofile."});
+        QCOMPARE(form.ForTests().ShownMessages, QStringList{"[ERROR:0] Play aborted. Could not find demofile."});
 
         // The game's folder has no czero folder: the copy fails with the system's text.
-        form.ShownMessages.clear();
+        form.ForTests().ShownMessages.clear();
         QVERIFY(setup.Select(QStringLiteral("czero.dem")));
         form.Play1Click();
-        QCOMPARE(form.ShownMessages.size(), 1);
-        QVERIFY2(form.ShownMessages[0].startsWith("[Error:3] ") && form.ShownMessages[0].size() > 10,
-                 qPrintable(form.ShownMessages[0]));
+        QCOMPARE(form.ForTests().ShownMessages.size(), 1);
+        QVERIFY2(form.ForTests().ShownMessages[0].startsWith("[Error:3] ") && form.ForTests().ShownMessages[0].size() > 10,
+                 qPrintable(form.ForTests().ShownMessages[0]));
         // Then where the copy was to go, the missing folder, and where the game is set.
-        const QStringList copyLines = form.ShownMessages[0].split('\n');
+        const QStringList copyLines = form.ForTests().ShownMessages[0].split('\n');
         QCOMPARE(copyLines.size(), 4);
         QVERIFY2(copyLines[1].contains(setup.GameFolder + "/czero/ov.dem"), qPrintable(copyLines[1]));
         QVERIFY2(copyLines[2].contains("\"czero\""), qPrintable(copyLines[2]));
@@ -427,28 +427,28 @@ private slots:
         QVERIFY(!QDir(setup.GameFolder + "/czero").exists());
         QVERIFY(!setup.Game->Recorded());
 
-        form.ShownMessages.clear();
+        form.ForTests().ShownMessages.clear();
         QVERIFY(setup.Select(QStringLiteral("again.dem")));
-        form.Settings.GamePath = (setup.GameFolder + QStringLiteral("/missing.exe")).toStdString();
+        form.ForTests().Settings.GamePath = (setup.GameFolder + QStringLiteral("/missing.exe")).toStdString();
         form.Play1Click();
-        QCOMPARE(form.ShownMessages.size(), 1);
-        QCOMPARE(form.ShownMessages[0].split('\n'),
+        QCOMPARE(form.ForTests().ShownMessages.size(), 1);
+        QCOMPARE(form.ForTests().ShownMessages[0].split('\n'),
                  (QStringList{"[ERROR:4] Play aborted. Could not locate hl.exe/cstrike.exe",
                               "There is no game at \"" + setup.GameFolder + "/missing.exe\".",
                               "Choose the game (hl.exe, hl.sh or hl_linux) under Tools, Options..."}));
 
         // A game that cannot be started: the message, and the window shown again.
-        form.ShownMessages.clear();
+        form.ForTests().ShownMessages.clear();
         const QString plain = setup.GameFolder + QStringLiteral("/hl_plain");
         QFile file(plain);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a program");
         file.close();
-        form.Settings.GamePath = plain.toStdString();
+        form.ForTests().Settings.GamePath = plain.toStdString();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.Play1Click();
-        QCOMPARE(form.ShownMessages, QStringList{"[Error:1] Problem while starting Game."});
+        QCOMPARE(form.ForTests().ShownMessages, QStringList{"[Error:1] Problem while starting Game."});
         QVERIFY(form.isVisible());
     }
 
@@ -516,16 +516,16 @@ private slots:
             return true;
         };
         TMainForm& form = setup.Open(std::move(options));
-        form.Settings.DemoSpeed = storedBefore;
-        form.CheckSpeedItem(form.N201);
+        form.ForTests().Settings.DemoSpeed = storedBefore;
+        form.CheckSpeedItem(Action(form, "N201"));
         QVERIFY(setup.Select(QStringLiteral("match.dem")));
-        ClickPopupItem(form, form.Custom1, form.Demospeed1);
+        ClickPopupItem(form, Action(form, "Custom1"), Action(form, "Demospeed1"));
         QCOMPARE(asked, (QStringList{"Custom demospeed", "Please enter your desired demospeed.",
                                      QString::number(storedBefore)}));
-        QCOMPARE(form.Settings.DemoSpeed, storedAfter);
-        QCOMPARE(form.ShownMessages, message ? QStringList{"Not a valid number."} : QStringList{});
-        QVERIFY((checked == "custom" ? form.Custom1 : form.Normal1)->isChecked());
-        QCOMPARE(form.SpeedGroup->checkedAction()->isChecked(), true);
+        QCOMPARE(form.ForTests().Settings.DemoSpeed, storedAfter);
+        QCOMPARE(form.ForTests().ShownMessages, message ? QStringList{"Not a valid number."} : QStringList{});
+        QVERIFY((checked == "custom" ? Action(form, "Custom1") : Action(form, "Normal1"))->isChecked());
+        QCOMPARE(Part<QActionGroup>(form, "SpeedGroup")->checkedAction()->isChecked(), true);
 
         form.Play1Click();
         QCOMPARE(setup.Arguments().mid(5),
@@ -545,23 +545,23 @@ private slots:
         };
         TMainForm& form = setup.Open(std::move(options));
         QVERIFY(setup.Select(QStringLiteral("match.dem")));
-        form.CheckSpeedItem(form.N101);
-        ClickPopupItem(form, form.SetFPS1, form.Playextra1);
+        form.CheckSpeedItem(Action(form, "N101"));
+        ClickPopupItem(form, Action(form, "SetFPS1"), Action(form, "Playextra1"));
         QCOMPARE(asked, (QStringList{"Custom fps", "Please enter your desired recording framerate.", "30"}));
-        QCOMPARE(form.Settings.MovieFPS, 25);
-        QVERIFY(form.N101->isChecked()); // no speed item changes
+        QCOMPARE(form.ForTests().Settings.MovieFPS, 25);
+        QVERIFY(Action(form, "N101")->isChecked()); // no speed item changes
         form.DemoViewMenuPopup();
-        QCOMPARE(form.SetFPS1->text(), QStringLiteral("&Set Startmovie FPS (25) ..."));
+        QCOMPARE(Action(form, "SetFPS1")->text(), QStringLiteral("&Set Startmovie FPS (25) ..."));
         form.startmovie1Click();
         QCOMPARE(setup.Arguments().mid(5), (QStringList{"+startmovie", "ov", "25"}));
 
         form.SetFPS1Click();
-        QCOMPARE(form.ShownMessages, QStringList{"Not a valid number."});
-        QCOMPARE(form.Settings.MovieFPS, 25);
+        QCOMPARE(form.ForTests().ShownMessages, QStringList{"Not a valid number."});
+        QCOMPARE(form.ForTests().Settings.MovieFPS, 25);
 
         // The numbers reach the store at close; the checked speed item does not.
-        form.Settings.DemoSpeed = 4;
-        form.CheckSpeedItem(form.Custom1);
+        form.ForTests().Settings.DemoSpeed = 4;
+        form.CheckSpeedItem(Action(form, "Custom1"));
         QVERIFY(form.close());
         auto store = MakeUserRegistryStore(setup.Home.Environment);
         TOrvalinSettings stored;
@@ -569,7 +569,7 @@ private slots:
         QCOMPARE(stored.MovieFPS, 25);
         QCOMPARE(stored.DemoSpeed, 4);
         TMainForm next(setup.Home.Options());
-        QVERIFY(next.Normal1->isChecked());
+        QVERIFY(Action(next, "Normal1")->isChecked());
     }
 
     // Last: it runs the application's own event loop until the program ends.
@@ -577,7 +577,7 @@ private slots:
     {
         TLaunchSetup setup(1.5);
         TMainForm& form = setup.Open();
-        form.Settings.CloseOnPlay = true;
+        form.ForTests().Settings.CloseOnPlay = true;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(setup.Select(QStringLiteral("match.dem")));

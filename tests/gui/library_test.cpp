@@ -64,14 +64,14 @@ private slots:
                    FindDemosBelow({first.Path().toStdString(), second.Path().toStdString()}), TIndexOptions{2});
 
         TMainForm form(home.Options());
-        QVERIFY(form.ShellTreeView1->SetStartFolder(first.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(first.Path()));
         QVERIFY(WaitForScan(form));
-        QLineEdit* field = form.LibraryPanel->SearchField;
+        QLineEdit* field = LibraryPanel(form)->SearchField;
         QVERIFY(field->isEnabled());
         field->setFocus();
         QTest::keyClicks(field, "player:KARAUL0V");
         QTest::keyClick(field, Qt::Key_Return);
-        QVERIFY(form.LibraryPanel->ShowingResults());
+        QVERIFY(LibraryPanel(form)->ShowingResults());
         // In order of path (the temporary folders' names decide which comes first).
         const bool firstFirst = first.Path() < second.Path();
         QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn),
@@ -83,25 +83,25 @@ private slots:
         // A result reads as a row of a folder does.
         QVERIFY(SelectRowNamed(form, "second.dem") >= 0);
         QVERIFY(WaitForReading(form));
-        QCOMPARE(QString::fromStdString(form.View.General.Map), QString("de_dust2, cs_assault")); // it changes map
+        QCOMPARE(QString::fromStdString(form.ForTests().View.General.Map), QString("de_dust2, cs_assault")); // it changes map
 
         QTest::keyClick(field, Qt::Key_Escape);
-        QVERIFY(!form.LibraryPanel->ShowingResults());
+        QVERIFY(!LibraryPanel(form)->ShowingResults());
         QVERIFY(field->text().isEmpty());
         QVERIFY(WaitForScan(form));
-        QCOMPARE(form.ListView1->columnCount(), int(TDemoListView::ColumnCount));
+        QCOMPARE(ListView1(form)->columnCount(), int(TDemoListView::ColumnCount));
         QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn), (QStringList{"first.dem", "valve.dem"}));
         // The result read last is not in the folder: its details are gone.
-        QCOMPARE(QString::fromStdString(form.View.General.Name), QString());
-        QVERIFY(!form.Presenter.DemoFile());
+        QCOMPARE(QString::fromStdString(form.ForTests().View.General.Name), QString());
+        QVERIFY(!form.ForTests().Presenter.DemoFile());
 
         // A search whose results lack the demo shown empties its details too.
         QVERIFY(SelectRowNamed(form, "valve.dem") >= 0);
         QVERIFY(WaitForReading(form));
         QTest::keyClicks(field, "player:KARAUL0V");
         QTest::keyClick(field, Qt::Key_Return);
-        QVERIFY(form.LibraryPanel->ShowingResults());
-        QCOMPARE(QString::fromStdString(form.View.General.Name), QString());
+        QVERIFY(LibraryPanel(form)->ShowingResults());
+        QCOMPARE(QString::fromStdString(form.ForTests().View.General.Name), QString());
     }
 
     void knownDemosShowTheirCellsWithoutBeingRead()
@@ -121,7 +121,7 @@ private slots:
         changed.close();
 
         TMainForm form(home.Options());
-        QVERIFY(form.ShellTreeView1->SetStartFolder(folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(folder.Path()));
         QVERIFY(WaitForScan(form));
         QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn), (QStringList{"changed.dem", "hltv.dem", "unknown.dem"}));
         QCOMPARE(ColumnTexts(form, TDemoListView::HltvColumn), (QStringList{"", "Yes", ""}));
@@ -145,10 +145,10 @@ private slots:
         TLibrary(DefaultLibraryPath(home.Environment)).Store(demos);
 
         TMainForm form(home.Options());
-        TLibraryPanel& panel = *form.LibraryPanel;
+        TLibraryPanel& panel = *LibraryPanel(form);
         QVERIFY(!panel.ResultCount->isVisibleTo(&form));
         panel.SearchLibrary("player:zed");
-        QCOMPARE(form.ListView1->rowCount(), int(kListed));
+        QCOMPARE(ListView1(form)->rowCount(), int(kListed));
         const QStringList names = ColumnTexts(form, TDemoListView::NameColumn);
         QCOMPARE(names.front(), QString("d00002.dem")); // d00001 is solo's
         QCOMPARE(names.back(), QString("d01001.dem"));
@@ -174,7 +174,7 @@ private slots:
         TLibrary(DefaultLibraryPath(home.Environment)).AddFolder(library.Path().toStdString());
 
         TMainForm form(home.Options());
-        TLibraryPanel& panel = *form.LibraryPanel;
+        TLibraryPanel& panel = *LibraryPanel(form);
         QSignalSpy indexed(&panel, &TLibraryPanel::IndexingFinished);
         QVERIFY(indexed.wait(30000));
         // Watched, folder and subfolders: no minute-long rescans.
@@ -215,7 +215,7 @@ private slots:
         TMainFormOptions options = home.Options();
         options.Confirm = [](const QString&) { return true; };
         TMainForm form(std::move(options));
-        QVERIFY(form.ShellTreeView1->SetStartFolder(folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(folder.Path()));
         QVERIFY(WaitForScan(form));
         TLibrary library(libraryPath);
 
@@ -233,7 +233,7 @@ private slots:
         QVERIFY(!QFile::exists(folder.FilePath("a.dem")));
         QVERIFY(library.Search(ParseLibraryQuery("player:karaul0v")).empty());
         QCOMPARE(library.DemoCount(), uint64_t(1));
-        QVERIFY(form.ShownMessages.isEmpty());
+        QVERIFY(form.ForTests().ShownMessages.isEmpty());
     }
 
     void aResultWhoseFileWentLeavesTheListWhenSelected() {
@@ -251,14 +251,14 @@ private slots:
         QVERIFY(QFile::remove(folder.FilePath("first.dem"))); // before the window started
 
         TMainForm form(home.Options());
-        TLibraryPanel& panel = *form.LibraryPanel;
+        TLibraryPanel& panel = *LibraryPanel(form);
         panel.SearchLibrary("player:karaul0v");
         QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn),
                  (QStringList{"away.dem", "second.dem"}));
         QCOMPARE(panel.ResultCount->text(), QString("2 demos found"));
-        const QColor grey = form.ListView1->palette().color(QPalette::Disabled, QPalette::Text);
-        QCOMPARE(form.ListView1->item(0, TDemoListView::NameColumn)->foreground().color(), grey);
-        QVERIFY(form.ListView1->item(1, TDemoListView::NameColumn)->foreground().color() != grey);
+        const QColor grey = ListView1(form)->palette().color(QPalette::Disabled, QPalette::Text);
+        QCOMPARE(ListView1(form)->item(0, TDemoListView::NameColumn)->foreground().color(), grey);
+        QVERIFY(ListView1(form)->item(1, TDemoListView::NameColumn)->foreground().color() != grey);
 
         // Gone while the results are shown.
         QVERIFY(QFile::remove(folder.FilePath("second.dem")));
@@ -272,9 +272,9 @@ private slots:
 
         QVERIFY(SelectRowNamed(form, "away.dem") >= 0);
         QTRY_VERIFY(form.statusBar()->currentMessage().contains("its folder is not there"));
-        QCOMPARE(form.ListView1->rowCount(), 1);
+        QCOMPARE(ListView1(form)->rowCount(), 1);
         QCOMPARE(panel.Library()->DemoCount(), uint64_t(1));
-        QVERIFY(form.ShownMessages.isEmpty());
+        QVERIFY(form.ForTests().ShownMessages.isEmpty());
     }
 
     void aLibraryFolderThatCannotBeWatchedIsLookedAtAgain()
@@ -284,10 +284,10 @@ private slots:
         const QString missing = library.FilePath("not yet");
         TLibrary(DefaultLibraryPath(home.Environment)).AddFolder(missing.toStdString());
         TMainForm form(home.Options());
-        QSignalSpy indexed(form.LibraryPanel, &TLibraryPanel::IndexingFinished);
+        QSignalSpy indexed(LibraryPanel(form), &TLibraryPanel::IndexingFinished);
         QVERIFY(indexed.wait(30000));
-        QVERIFY(form.LibraryPanel->Rescanning());
-        QVERIFY(!form.LibraryPanel->Watch->Complete());
+        QVERIFY(LibraryPanel(form)->Rescanning());
+        QVERIFY(!LibraryPanel(form)->Watch->Complete());
     }
 
     void theWindowAndTheCommandLineWriteAtOnce()
@@ -306,8 +306,8 @@ private slots:
             CopyShared(indexed, i % 2 ? kNameChange : "cstrike-crossfire-weapon.dem", names.back());
         }
         TMainForm form(home.Options());
-        form.Presenter.Decoding = TDecodingMode::Full;
-        QVERIFY(form.ShellTreeView1->SetStartFolder(shown.Path()));
+        form.ForTests().Presenter.Decoding = TDecodingMode::Full;
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(shown.Path()));
         QVERIFY(WaitForScan(form));
 
         QProcess cli;
@@ -324,7 +324,7 @@ private slots:
         QVERIFY(cli.state() == QProcess::NotRunning || cli.waitForFinished(60000));
         QCOMPARE(cli.exitCode(), 0);
         QCOMPARE(QString(cli.readAllStandardError()), QString());
-        QVERIFY(form.ShownMessages.isEmpty());
+        QVERIFY(form.ForTests().ShownMessages.isEmpty());
         TLibrary library(DefaultLibraryPath(home.Environment));
         QCOMPARE(library.DemoCount(), uint64_t(12));
     }

@@ -6,12 +6,12 @@
 #include "GuiTestSupport.h"
 
 #include "PeBuilder.h"
-#include "platform/desktop/Association.h"
 #include "app/settings/Settings.h"
-#include "gui/BlankWrappedText.h"
 #include "gui/OptionsForm.h"
 #include "gui/ShellTreeView.h"
+#include "gui/widgets/BlankWrappedText.h"
 #include "platform/UserRegistry.h"
+#include "platform/desktop/Association.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -92,7 +92,7 @@ struct TOptionsSetup {
     void Run(TAct act)
     {
         Act = std::move(act);
-        Form->Options1->trigger();
+        Action(*Form, "Options1")->trigger();
     }
 
     TOrvalinSettings Stored() const
@@ -167,7 +167,7 @@ private slots:
         });
         QCOMPARE(setup.Runs, 1);
         // The pop-up menu's item runs the same dialog.
-        setup.Form->Options2->trigger();
+        Action(*setup.Form, "Options2")->trigger();
         QCOMPARE(setup.Runs, 2);
         // The file dialog offers the Windows executables, here also the Linux launchers.
         QVERIFY(TOptionsForm::GameFileFilter().startsWith("Game Executable (hl.exe cstrike.exe)"));
@@ -195,14 +195,14 @@ private slots:
         QFETCH(QStringList, checked);
         QFETCH(QString, storedAfterOk);
         TOptionsSetup setup;
-        setup.Form->Settings.CmdLineParameters = stored.toStdString();
+        setup.Form->ForTests().Settings.CmdLineParameters = stored.toStdString();
         QStringList seen;
         setup.Run([&](TOptionsForm& dialog) {
             seen = CheckedItems(dialog);
             return int(QDialog::Accepted);
         });
         QCOMPARE(seen, checked);
-        QCOMPARE(QString::fromStdString(setup.Form->Settings.CmdLineParameters), storedAfterOk);
+        QCOMPARE(QString::fromStdString(setup.Form->ForTests().Settings.CmdLineParameters), storedAfterOk);
         QCOMPARE(QString::fromStdString(setup.Stored().CmdLineParameters), storedAfterOk);
     }
 
@@ -224,8 +224,8 @@ private slots:
         QFETCH(QString, additional);
         QFETCH(QString, preview);
         TOptionsSetup setup;
-        setup.Form->Settings.GamePath = "/games/Half-Life/hl.exe";
-        setup.Form->Settings.CmdLineParameters = "-noipx ";
+        setup.Form->ForTests().Settings.GamePath = "/games/Half-Life/hl.exe";
+        setup.Form->ForTests().Settings.CmdLineParameters = "-noipx ";
         QString shown, shownAtOpen;
         setup.Run([&](TOptionsForm& dialog) {
             shownAtOpen = dialog.oCmdLine->Line();
@@ -238,7 +238,7 @@ private slots:
         QCOMPARE(shownAtOpen, QStringLiteral("hl.exe [-game <GAMEDIR>]  -noipx "));
         QCOMPARE(shown, preview);
         // The additional text is stored as typed; the launch trims it.
-        QCOMPARE(QString::fromStdString(setup.Form->Settings.CmdLineParametersAdd), additional);
+        QCOMPARE(QString::fromStdString(setup.Form->ForTests().Settings.CmdLineParametersAdd), additional);
         QCOMPARE(QString::fromStdString(setup.Stored().CmdLineParametersAdd), additional);
     }
 
@@ -251,8 +251,8 @@ private slots:
         WriteFile(other + QStringLiteral("/hl.exe"), GameExecutable());
         const QString launcher = games.filePath(QStringLiteral("hl.sh"));
         WriteFile(launcher, "#!/bin/sh\n");
-        setup.Form->Settings.GamePath = launcher.toStdString();
-        setup.Form->Settings.CmdLineParameters = "-console ";
+        setup.Form->ForTests().Settings.GamePath = launcher.toStdString();
+        setup.Form->ForTests().Settings.CmdLineParameters = "-console ";
         const TOrvalinSettings before = setup.Stored();
 
         QString proposed, versionAtOpen, dir, file, version, preview;
@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(file, QStringLiteral("hl.exe"));
         QCOMPARE(version, QStringLiteral("Version: 1, 1, 2, 3"));
         QCOMPARE(preview, QStringLiteral("hl.exe [-game <GAMEDIR>]  -console "));
-        QCOMPARE(QString::fromStdString(setup.Form->Settings.GamePath), launcher);
+        QCOMPARE(QString::fromStdString(setup.Form->ForTests().Settings.GamePath), launcher);
         QCOMPARE(setup.Stored().GamePath, before.GamePath);
 
         // A cancelled file dialog changes nothing; OK then stores the chosen file.
@@ -289,14 +289,14 @@ private slots:
             return int(QDialog::Accepted);
         });
         QCOMPARE(version, QStringLiteral("Version: 1, 1, 2, 3"));
-        QCOMPARE(QString::fromStdString(setup.Form->Settings.GamePath), other + QStringLiteral("/hl.exe"));
+        QCOMPARE(QString::fromStdString(setup.Form->ForTests().Settings.GamePath), other + QStringLiteral("/hl.exe"));
         QCOMPARE(QString::fromStdString(setup.Stored().GamePath), other + QStringLiteral("/hl.exe"));
     }
 
     void aFolderWithoutSeparatorGetsOneBeforeTheFileName()
     {
         TOptionsSetup setup;
-        setup.Form->Settings.GamePath = "/games/Half-Life/hl.exe";
+        setup.Form->ForTests().Settings.GamePath = "/games/Half-Life/hl.exe";
         QString dir, file, version;
         setup.Run([&](TOptionsForm& dialog) {
             dir = dialog.iDir->text();
@@ -308,15 +308,15 @@ private slots:
         QCOMPARE(dir, QStringLiteral("/games/Half-Life/"));
         QCOMPARE(file, QStringLiteral("hl.exe"));
         QCOMPARE(version, QStringLiteral("Version: ")); // no such file: accepted all the same
-        QCOMPARE(setup.Form->Settings.GamePath, std::string("/games/Half-Life/hl.exe"));
+        QCOMPARE(setup.Form->ForTests().Settings.GamePath, std::string("/games/Half-Life/hl.exe"));
     }
 
     void thePreviewBreaksItsLinesAtBlanksOnly()
     {
         TOptionsSetup setup;
-        setup.Form->Settings.GamePath = "/games/Half-Life/hl.exe";
-        setup.Form->Settings.CmdLineParameters = "-console -gl -nojoy -noipx -win -full -d3d ";
-        setup.Form->Settings.CmdLineParametersAdd = "+name \"John Doe\" -dev -condebug +sv_lan 1 +exec x.cfg";
+        setup.Form->ForTests().Settings.GamePath = "/games/Half-Life/hl.exe";
+        setup.Form->ForTests().Settings.CmdLineParameters = "-console -gl -nojoy -noipx -win -full -d3d ";
+        setup.Form->ForTests().Settings.CmdLineParametersAdd = "+name \"John Doe\" -dev -condebug +sv_lan 1 +exec x.cfg";
         QString line, shown;
         setup.Run([&](TOptionsForm& dialog) {
             line = dialog.oCmdLine->Line();
@@ -339,11 +339,11 @@ private slots:
         TOptionsSetup setup;
         TDemoFolder folder;
         folder.WriteDemo("long.dem", SmallDemo("cstrike", 5000));
-        QVERIFY(setup.Form->ShellTreeView1->SetStartFolder(folder.Path()));
+        QVERIFY(ShellTreeView1(*setup.Form)->SetStartFolder(folder.Path()));
         QVERIFY(WaitForScan(*setup.Form));
         SelectRowNamed(*setup.Form, "long.dem");
         QVERIFY(WaitForReading(*setup.Form));
-        QVERIFY(setup.Form->Presenter.FrameEventCount() >= 5000);
+        QVERIFY(setup.Form->ForTests().Presenter.FrameEventCount() >= 5000);
         const auto toggle = [&] {
             setup.Run([](TOptionsForm& dialog) {
                 dialog.cb5->setChecked(!dialog.cb5->isChecked());
@@ -352,13 +352,13 @@ private slots:
             return WaitForReading(*setup.Form);
         };
         QVERIFY(toggle());
-        QCOMPARE(setup.Form->Presenter.FrameEventCount(), 1001u);
+        QCOMPARE(setup.Form->ForTests().Presenter.FrameEventCount(), 1001u);
         QVERIFY(toggle());
-        QVERIFY(setup.Form->Presenter.FrameEventCount() >= 5000);
+        QVERIFY(setup.Form->ForTests().Presenter.FrameEventCount() >= 5000);
         // OK without a change reads nothing again.
-        const THLDemoFileReadThread* reading = setup.Form->Presenter.DemoFile()->Thread.get();
+        const THLDemoFileReadThread* reading = setup.Form->ForTests().Presenter.DemoFile()->Thread.get();
         setup.Run([](TOptionsForm&) { return int(QDialog::Accepted); });
-        QCOMPARE(setup.Form->Presenter.DemoFile()->Thread.get(), reading);
+        QCOMPARE(setup.Form->ForTests().Presenter.DemoFile()->Thread.get(), reading);
     }
 
     void cancelKeepsTheAssociationAndOkChangesIt()
@@ -380,7 +380,7 @@ private slots:
             return int(QDialog::Accepted);
         });
         QVERIFY(!setup.Associated());
-        QVERIFY(!setup.Form->Settings.AssocWithFiles);
+        QVERIFY(!setup.Form->ForTests().Settings.AssocWithFiles);
         QVERIFY(!setup.Stored().AssocWithFiles);
 
         setup.Run([&](TOptionsForm& dialog) {
@@ -396,7 +396,7 @@ private slots:
     void thePreferencesAndTheDisabledBoxesStoreBackTheirValues()
     {
         TOptionsSetup setup;
-        TOrvalinSettings& settings = setup.Form->Settings;
+        TOrvalinSettings& settings = setup.Form->ForTests().Settings;
         settings.RightClickContextMenu = true;
         settings.BackupOnRepair = false;
         settings.IgnoreModInfo = true;
@@ -404,7 +404,7 @@ private slots:
         settings.NotCompleteDemoRead = false;
         settings.FullDecoding = false; // the click below turns it on
         QTemporaryDir folder;
-        QVERIFY(setup.Form->ShellTreeView1->SetStartFolder(folder.path()));
+        QVERIFY(ShellTreeView1(*setup.Form)->SetStartFolder(folder.path()));
         bool boxes[3] = {};
         setup.Run([&](TOptionsForm& dialog) {
             boxes[0] = dialog.cb2->isChecked();
@@ -429,13 +429,13 @@ private slots:
         QVERIFY(stored.FullDecoding);
         QCOMPARE(QString::fromStdString(stored.LastDirectory), folder.path());
         // The next reading takes the reading preferences.
-        QVERIFY(setup.Form->Presenter.NotCompleteDemoRead);
-        QVERIFY(setup.Form->Presenter.Decoding == TDecodingMode::Full);
+        QVERIFY(setup.Form->ForTests().Presenter.NotCompleteDemoRead);
+        QVERIFY(setup.Form->ForTests().Presenter.Decoding == TDecodingMode::Full);
 
         // A window started later reads them with full decoding on.
         TMainForm next(setup.Home.Options());
-        QVERIFY(next.Settings.FullDecoding);
-        QVERIFY(next.Presenter.Decoding == TDecodingMode::Full);
+        QVERIFY(next.ForTests().Settings.FullDecoding);
+        QVERIFY(next.ForTests().Presenter.Decoding == TDecodingMode::Full);
     }
 };
 

@@ -49,19 +49,19 @@ private slots:
     {
         TTempHome home;
         TMainForm form(home.Options());
-        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(Folder.Path()));
         QVERIFY(WaitForScan(form));
         const int row = SelectRowNamed(form, "broken.dem");
         QVERIFY(WaitForReading(form));
-        const QString errors = form.PageControl1->mErrors->toPlainText();
+        const QString errors = PageControl1(form)->mErrors->toPlainText();
         QVERIFY2(errors.startsWith("Reading ended early at offset "), qPrintable(errors));
-        QCOMPARE(form.ListView1->Picture(row), 1);
-        QCOMPARE(ToQString(form.ListView1->CellBytes(row, TDemoListView::ServerColumn)), errors);
-        QVERIFY(form.StatusPanels[1]->text().endsWith("% (ended early)"));
+        QCOMPARE(ListView1(form)->Picture(row), 1);
+        QCOMPARE(ToQString(ListView1(form)->CellBytes(row, TDemoListView::ServerColumn)), errors);
+        QVERIFY(StatusPanel(form, 1)->text().endsWith("% (ended early)"));
         // The whole short text shows; the long one is its tooltip.
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QLabel* progress = form.StatusPanels[1];
+        QLabel* progress = StatusPanel(form, 1);
         QVERIFY2(progress->fontMetrics().horizontalAdvance(progress->text()) <= progress->contentsRect().width(),
                  qPrintable(QString::number(progress->contentsRect().width())));
         QCOMPARE(progress->toolTip(), errors);
@@ -69,10 +69,10 @@ private slots:
         // A good demo shows none of it.
         SelectRowNamed(form, "good.dem");
         QVERIFY(WaitForReading(form));
-        QCOMPARE(form.PageControl1->mErrors->toPlainText(), QString());
-        QVERIFY(!form.StatusPanels[1]->text().contains("ended early"));
-        QCOMPARE(form.StatusPanels[1]->toolTip(), QString());
-        QCOMPARE(form.ListView1->Picture(SelectRowNamed(form, "good.dem")), 0);
+        QCOMPARE(PageControl1(form)->mErrors->toPlainText(), QString());
+        QVERIFY(!StatusPanel(form, 1)->text().contains("ended early"));
+        QCOMPARE(StatusPanel(form, 1)->toolTip(), QString());
+        QCOMPARE(ListView1(form)->Picture(SelectRowNamed(form, "good.dem")), 0);
     }
 
     void aRecordingWithoutItsDirectoryIsReadAndRepaired()
@@ -85,31 +85,31 @@ private slots:
             return suggestion;
         };
         TMainForm form(options);
-        QVERIFY(form.ShellTreeView1->SetStartFolder(Folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(Folder.Path()));
         QVERIFY(WaitForScan(form));
 
         SelectRowNamed(form, "good.dem");
         QVERIFY(WaitForReading(form));
         form.DemoViewMenuPopup();
-        QVERIFY(!form.Repairdemo1->isEnabled());
+        QVERIFY(!Action(form, "Repairdemo1")->isEnabled());
 
         SelectRowNamed(form, "crashed.dem");
         QVERIFY(WaitForReading(form));
-        QCOMPARE(form.PageControl1->mErrors->toPlainText(),
+        QCOMPARE(PageControl1(form)->mErrors->toPlainText(),
                  QStringLiteral("Bogus number of directory entries.\n"
                                 "No directory: read as an interrupted recording."));
-        QCOMPARE(form.StatusPanels[1]->text(), QStringLiteral("100%"));
+        QCOMPARE(StatusPanel(form, 1)->text(), QStringLiteral("100%"));
         form.DemoViewMenuPopup();
-        QVERIFY(form.Repairdemo1->isEnabled());
+        QVERIFY(Action(form, "Repairdemo1")->isEnabled());
 
-        form.Repairdemo1->trigger();
+        Action(form, "Repairdemo1")->trigger();
         QCOMPARE(proposed, Folder.FilePath("crashed_repaired.dem"));
         QVERIFY(WaitForScan(form));
-        QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn).at(form.ListView1->SelectedRow()),
+        QCOMPARE(ColumnTexts(form, TDemoListView::NameColumn).at(ListView1(form)->SelectedRow()),
                  QStringLiteral("crashed_repaired.dem"));
         QVERIFY(WaitForReading(form));
-        QCOMPARE(form.PageControl1->mErrors->toPlainText(), QString());
-        QVERIFY(form.ShownMessages.isEmpty());
+        QCOMPARE(PageControl1(form)->mErrors->toPlainText(), QString());
+        QVERIFY(form.ForTests().ShownMessages.isEmpty());
         QVERIFY(QFile::exists(Folder.FilePath("crashed.dem")));
     }
 

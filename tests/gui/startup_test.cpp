@@ -10,8 +10,8 @@
 #include "gui/LibraryForm.h"
 #include "gui/LibraryPanel.h"
 #include "gui/QtText.h"
-#include "gui/ValueField.h"
 #include "gui/ShellTreeView.h"
+#include "gui/widgets/ValueField.h"
 #include "platform/UserRegistry.h"
 
 #include <QAction>
@@ -57,17 +57,17 @@ private slots:
         {
             TMainForm form(home.Options());
             // A first start with neither argument nor LastDirectory opens the home folder.
-            QCOMPARE(form.ShellTreeView1->SelectedFolder(), QDir::homePath());
+            QCOMPARE(ShellTreeView1(form)->SelectedFolder(), QDir::homePath());
             QVERIFY(WaitForScan(form));
-            QVERIFY(form.ShellTreeView1->SetStartFolder(first.Path()));
-            QVERIFY(form.ShellTreeView1->SetStartFolder(second.Path()));
+            QVERIFY(ShellTreeView1(form)->SetStartFolder(first.Path()));
+            QVERIFY(ShellTreeView1(form)->SetStartFolder(second.Path()));
             QVERIFY(WaitForScan(form));
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
-            form.Splitter1->setSizes({300, 500});
-            form.ListView1->setColumnWidth(0, 211);
+            Part<QSplitter>(form, "Splitter1")->setSizes({300, 500});
+            ListView1(form)->setColumnWidth(0, 211);
             QVERIFY(form.close());
-            QVERIFY(form.ShownMessages.isEmpty());
+            QVERIFY(form.ForTests().ShownMessages.isEmpty());
         }
         auto store = MakeUserRegistryStore(home.Environment);
         TOrvalinSettings stored;
@@ -77,12 +77,12 @@ private slots:
         TMainForm next(home.Options());
         next.show();
         QVERIFY(QTest::qWaitForWindowExposed(&next));
-        QCOMPARE(next.ShellTreeView1->SelectedFolder(), second.Path());
+        QCOMPARE(ShellTreeView1(next)->SelectedFolder(), second.Path());
         QVERIFY(WaitForScan(next));
         QCOMPARE(ColumnTexts(next, 0), QStringList{"kept.dem"});
-        QCOMPARE(next.Splitter1->sizes().value(0), 300);
-        QCOMPARE(next.ListView1->columnWidth(0), 211);
-        QCOMPARE(next.ListView1->columnWidth(TDemoListView::HltvColumn), 40);
+        QCOMPARE(Part<QSplitter>(next, "Splitter1")->sizes().value(0), 300);
+        QCOMPARE(ListView1(next)->columnWidth(0), 211);
+        QCOMPARE(ListView1(next)->columnWidth(TDemoListView::HltvColumn), 40);
     }
 
     void anArgumentNamingADemoOpensItsFolderAndReadsItAndAFolderOpensItself()
@@ -93,27 +93,27 @@ private slots:
         folder.WriteDemo("b.dem", SmallDemo("valve"));
         {
             TMainForm form(home.Options());
-            QVERIFY(form.ShellTreeView1->SetStartFolder(last.Path()));
+            QVERIFY(ShellTreeView1(form)->SetStartFolder(last.Path()));
             form.close();
         }
         TMainForm form(home.Options({folder.FilePath("b.dem")}));
-        QCOMPARE(form.ShellTreeView1->SelectedFolder(), folder.Path());
+        QCOMPARE(ShellTreeView1(form)->SelectedFolder(), folder.Path());
         QVERIFY(WaitForScan(form));
         QCOMPARE(ColumnTexts(form, 0), (QStringList{"a.dem", "b.dem"}));
-        QCOMPARE(form.ListView1->SelectedRow(), 1);
+        QCOMPARE(ListView1(form)->SelectedRow(), 1);
         QVERIFY(WaitForReading(form));
-        QCOMPARE(form.PageControl1->General[TDetailsPages::gMap]->text(), QString("crossfire"));
+        QCOMPARE(PageControl1(form)->General[TDetailsPages::gMap]->text(), QString("crossfire"));
 
         // A folder given opens that folder, also written relative to the working folder.
         TMainForm byFolder(home.Options({folder.Path()}));
-        QCOMPARE(byFolder.ShellTreeView1->SelectedFolder(), folder.Path());
+        QCOMPARE(ShellTreeView1(byFolder)->SelectedFolder(), folder.Path());
         QVERIFY(WaitForScan(byFolder));
         QCOMPARE(ColumnTexts(byFolder, 0), (QStringList{"a.dem", "b.dem"}));
         const QString working = QDir::currentPath();
         QVERIFY(QDir::setCurrent(folder.Path()));
         TMainForm relative(home.Options({QStringLiteral(".")}));
         QVERIFY(QDir::setCurrent(working));
-        QCOMPARE(relative.ShellTreeView1->SelectedFolder(), folder.Path());
+        QCOMPARE(ShellTreeView1(relative)->SelectedFolder(), folder.Path());
     }
 
     // Answered on the terminal, with no display and no window.
@@ -146,14 +146,14 @@ private slots:
         last.WriteBytes("last.dem", 10);
         {
             TMainForm form(home.Options());
-            QVERIFY(form.ShellTreeView1->SetStartFolder(last.Path()));
+            QVERIFY(ShellTreeView1(form)->SetStartFolder(last.Path()));
             form.close();
         }
         TMainForm form(home.Options({folder.FilePath("missing.dem")}));
         QVERIFY(WaitForScan(form));
-        QCOMPARE(form.ShellTreeView1->SelectedFolder(), QString());
-        QCOMPARE(form.ListView1->rowCount(), 0);
-        QVERIFY(form.ShownMessages.isEmpty());
+        QCOMPARE(ShellTreeView1(form)->SelectedFolder(), QString());
+        QCOMPARE(ListView1(form)->rowCount(), 0);
+        QVERIFY(form.ForTests().ShownMessages.isEmpty());
     }
 
     void aLastDirectoryThatIsGoneIsReportedAndTheWindowOpens()
@@ -164,12 +164,12 @@ private slots:
             TDemoFolder folder;
             gone = folder.Path();
             TMainForm form(home.Options());
-            QVERIFY(form.ShellTreeView1->SetStartFolder(gone));
+            QVERIFY(ShellTreeView1(form)->SetStartFolder(gone));
             form.close();
         }
         TMainForm form(home.Options());
-        QCOMPARE(form.ShownMessages.size(), 1);
-        QVERIFY(form.ShownMessages.first().contains(QDir::toNativeSeparators(gone)));
+        QCOMPARE(form.ForTests().ShownMessages.size(), 1);
+        QVERIFY(form.ForTests().ShownMessages.first().contains(QDir::toNativeSeparators(gone)));
     }
 
     void aSettingsLoadErrorIsShownAndTheStartUpGoesOn()
@@ -188,10 +188,10 @@ private slots:
         }
         {
             TMainForm form(home.Options());
-            QCOMPARE(form.ShownMessages.size(), 1);
-            QVERIFY(form.ShownMessages.first().startsWith("Invalid data type for 'MovieFPS'\n"));
+            QCOMPARE(form.ForTests().ShownMessages.size(), 1);
+            QVERIFY(form.ForTests().ShownMessages.first().startsWith("Invalid data type for 'MovieFPS'\n"));
             // The last folder opens, and the close keeps what was stored.
-            QCOMPARE(form.ShellTreeView1->SelectedFolder(), folder.Path());
+            QCOMPARE(ShellTreeView1(form)->SelectedFolder(), folder.Path());
             QVERIFY(WaitForScan(form));
             form.close();
         }
@@ -220,12 +220,12 @@ private slots:
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(&form, &drop);
         QVERIFY(WaitForScan(form));
-        QCOMPARE(form.ShellTreeView1->SelectedFolder(), folder.Path());
-        const int row = form.ListView1->SelectedRow();
+        QCOMPARE(ShellTreeView1(form)->SelectedFolder(), folder.Path());
+        const int row = ListView1(form)->SelectedRow();
         QVERIFY(row >= 0);
-        QCOMPARE(form.ListView1->item(row, 0)->text(), QString("dropped.dem"));
+        QCOMPARE(ListView1(form)->item(row, 0)->text(), QString("dropped.dem"));
         QVERIFY(WaitForReading(form));
-        QCOMPARE(form.PageControl1->General[TDetailsPages::gMap]->text(), QString("crossfire"));
+        QCOMPARE(PageControl1(form)->General[TDetailsPages::gMap]->text(), QString("crossfire"));
 
         QMimeData text;
         text.setUrls({QUrl::fromLocalFile(folder.Path())});
@@ -242,52 +242,52 @@ private slots:
         QCOMPARE(Captions(menus), (QStringList{"&File", "&Tools", "&Help"}));
         QCOMPARE(Captions(menus[0]->menu()->actions()),
                  (QStringList{"&Open Folder...", "&Refresh", "-", "E&xit"}));
-        QCOMPARE(form.OpenFolder1->shortcut(), QKeySequence(QKeySequence::Open));
-        QCOMPARE(form.ScanforDemos1->shortcut(), QKeySequence(QKeySequence::Refresh));
+        QCOMPARE(Action(form, "OpenFolder1")->shortcut(), QKeySequence(QKeySequence::Open));
+        QCOMPARE(Action(form, "ScanforDemos1")->shortcut(), QKeySequence(QKeySequence::Refresh));
         QCOMPARE(Captions(menus[1]->menu()->actions()), (QStringList{"&Library...", "&Options..."}));
         QCOMPARE(Captions(menus[2]->menu()->actions()),
                  (QStringList{"&About Orvalin...", "-", "Join #vantor Channel @ Quakenet"}));
 
-        QCOMPARE(Captions(form.DemoViewMenu->actions()),
+        QCOMPARE(Captions(Part<QMenu>(form, "DemoViewMenu")->actions()),
                  (QStringList{"&Play", "&Play extra...", "Playback Speed", "-", "&Advanced...", "-",
                               "Delete", "Rename", "-", "&Options..."}));
-        QCOMPARE(Captions(form.Playextra1->menu()->actions()),
+        QCOMPARE(Captions(Action(form, "Playextra1")->menu()->actions()),
                  (QStringList{"&Timedemo", "&Viewdemo", "&Benchmark", "&Startmovie", "-",
                               "&Set Startmovie FPS (30)...", "&Create AVI..."}));
-        QCOMPARE(Captions(form.Demospeed1->menu()->actions()),
+        QCOMPARE(Captions(Action(form, "Demospeed1")->menu()->actions()),
                  (QStringList{"Slow", "Normal", "Fast", "-", "&Custom..."}));
-        QCOMPARE(Captions(form.Advanced1->menu()->actions()),
+        QCOMPARE(Captions(Action(form, "Advanced1")->menu()->actions()),
                  (QStringList{"&Repair Demo...", "&Insert Tag...", "-", "Remove &Fade to Black...",
                               "Remove &Saytext...", "Remove &Teamsay...", "-", "&Extract Chat..."}));
-        for (QAction* disabled : {form.Play1, form.Playextra1, form.CreateAVI1, form.Repairdemo1,
-                                  form.InsertTag1, form.RemoveFadetoBlack1, form.RemoveSaytext1,
-                                  form.RemoveTeamsay1, form.ExtractChat1, form.Delete1, form.Rename1})
+        for (QAction* disabled : {Action(form, "Play1"), Action(form, "Playextra1"), Action(form, "CreateAVI1"), Action(form, "Repairdemo1"),
+                                  Action(form, "InsertTag1"), Action(form, "RemoveFadetoBlack1"), Action(form, "RemoveSaytext1"),
+                                  Action(form, "RemoveTeamsay1"), Action(form, "ExtractChat1"), Action(form, "Delete1"), Action(form, "Rename1")})
             QVERIFY2(!disabled->isEnabled(), qPrintable(disabled->text()));
-        for (QAction* enabled : {form.imedemo1, form.Viewdemo1, form.Benchmark1, form.startmovie1,
-                                 form.SetFPS1, form.Demospeed1, form.Advanced1, form.Options2})
+        for (QAction* enabled : {Action(form, "imedemo1"), Action(form, "Viewdemo1"), Action(form, "Benchmark1"), Action(form, "startmovie1"),
+                                 Action(form, "SetFPS1"), Action(form, "Demospeed1"), Action(form, "Advanced1"), Action(form, "Options2")})
             QVERIFY2(enabled->isEnabled(), qPrintable(enabled->text()));
 
         // One radio group, "Normal" checked; the handlers check the items
         // (the custom speed box has its own tests).
-        QVERIFY(form.Normal1->isChecked());
-        QVERIFY(form.SpeedGroup->isExclusive());
-        form.N201->trigger();
-        QVERIFY(form.N201->isChecked());
-        QVERIFY(!form.Normal1->isChecked());
-        form.CheckSpeedItem(form.N101);
-        QVERIFY(form.N101->isChecked());
-        QVERIFY(!form.N201->isChecked());
+        QVERIFY(Action(form, "Normal1")->isChecked());
+        QVERIFY(Part<QActionGroup>(form, "SpeedGroup")->isExclusive());
+        Action(form, "N201")->trigger();
+        QVERIFY(Action(form, "N201")->isChecked());
+        QVERIFY(!Action(form, "Normal1")->isChecked());
+        form.CheckSpeedItem(Action(form, "N101"));
+        QVERIFY(Action(form, "N101")->isChecked());
+        QVERIFY(!Action(form, "N201")->isChecked());
 
         // The tabs in order, "Server" shown first, and the inert "IRC Bot" tab.
         QStringList tabs;
-        for (int i = 0; i < form.PageControl1->count(); ++i)
-            tabs.append(form.PageControl1->tabText(i));
+        for (int i = 0; i < PageControl1(form)->count(); ++i)
+            tabs.append(PageControl1(form)->tabText(i));
         QCOMPARE(tabs, (QStringList{"General", "Server", "Players", "Console", "Messages", "Match", "IRC Bot", "Errors"}));
-        QCOMPARE(form.PageControl1->currentIndex(), int(TDetailsPages::ServerPage));
-        QCOMPARE(form.PageControl1->cbIrcTheme->currentText(), QString("Default (English)"));
-        QVERIFY(!form.PageControl1->bStartBot->isEnabled());
-        QVERIFY(!form.PageControl1->bExportChat->isEnabled());
-        QCOMPARE(form.PageControl1->cbGmsgList->currentText(), QString("All"));
+        QCOMPARE(PageControl1(form)->currentIndex(), int(TDetailsPages::ServerPage));
+        QCOMPARE(PageControl1(form)->cbIrcTheme->currentText(), QString("Default (English)"));
+        QVERIFY(!PageControl1(form)->bStartBot->isEnabled());
+        QVERIFY(!PageControl1(form)->bExportChat->isEnabled());
+        QCOMPARE(PageControl1(form)->cbGmsgList->currentText(), QString("All"));
         QCOMPARE(form.windowTitle(), QString("Orvalin"));
     }
 
@@ -319,16 +319,16 @@ private slots:
         QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
         QTest::keyRelease(&form, Qt::Key_Control);
         QCOMPARE(asked, QStringList{first.Path()});
-        QCOMPARE(form.ShellTreeView1->SelectedFolder(), second.Path());
+        QCOMPARE(ShellTreeView1(form)->SelectedFolder(), second.Path());
         QVERIFY(WaitForScan(form));
         QCOMPARE(ColumnTexts(form, 0), QStringList{"b.dem"});
 
-        form.LibraryPanel->LibraryClick();
+        LibraryPanel(form)->LibraryClick();
         QCOMPARE(asked, (QStringList{first.Path(), second.Path()}));
 
-        form.ListView1->setFocus();
+        ListView1(form)->setFocus();
         QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
-        QTRY_VERIFY(form.LibraryPanel->SearchField->hasFocus());
+        QTRY_VERIFY(LibraryPanel(form)->SearchField->hasFocus());
         // Ctrl comes up again: the program would take it as still held.
         QTest::keyRelease(&form, Qt::Key_Control);
     }
@@ -340,26 +340,26 @@ private slots:
         folder.WriteBytes("a.dem", 10);
         folder.WriteBytes("b.dem", 10);
         TMainForm form(home.Options());
-        QVERIFY(form.ShellTreeView1->SetStartFolder(folder.Path()));
+        QVERIFY(ShellTreeView1(form)->SetStartFolder(folder.Path()));
         QVERIFY(WaitForScan(form));
-        form.Settings.DemoSpeed = 7;
-        form.Settings.MovieFPS = 60;
+        form.ForTests().Settings.DemoSpeed = 7;
+        form.ForTests().Settings.MovieFPS = 60;
 
         form.DemoViewMenuPopup();
-        QVERIFY(!form.Play1->isEnabled());
-        QVERIFY(!form.Playextra1->isEnabled());
-        QCOMPARE(form.Custom1->text(), QString("&Custom (7) ..."));
-        QCOMPARE(form.SetFPS1->text(), QString("&Set Startmovie FPS (60) ..."));
+        QVERIFY(!Action(form, "Play1")->isEnabled());
+        QVERIFY(!Action(form, "Playextra1")->isEnabled());
+        QCOMPARE(Action(form, "Custom1")->text(), QString("&Custom (7) ..."));
+        QCOMPARE(Action(form, "SetFPS1")->text(), QString("&Set Startmovie FPS (60) ..."));
 
         SelectRowNamed(form, "b.dem");
         form.DemoViewMenuPopup();
-        QVERIFY(form.Play1->isEnabled());
-        QVERIFY(form.Playextra1->isEnabled());
+        QVERIFY(Action(form, "Play1")->isEnabled());
+        QVERIFY(Action(form, "Playextra1")->isEnabled());
 
         QVERIFY(QFile::remove(folder.FilePath("b.dem")));
         form.DemoViewMenuPopup();
-        QVERIFY(!form.Play1->isEnabled());
-        QVERIFY(!form.Playextra1->isEnabled());
+        QVERIFY(!Action(form, "Play1")->isEnabled());
+        QVERIFY(!Action(form, "Playextra1")->isEnabled());
     }
 };
 

@@ -38,10 +38,10 @@ namespace {
 // Scrolls the message list to the first kill.
 void ShowFirstKill(TMainForm& form)
 {
-    QAbstractItemModel* messages = form.PageControl1->lwGmsgList->model();
+    QAbstractItemModel* messages = PageControl1(form)->lwGmsgList->model();
     for (int row = 0; row < messages->rowCount(); ++row)
         if (messages->index(row, 0).data().toString() == QLatin1String("DeathMsg")) {
-            form.PageControl1->lwGmsgList->scrollTo(messages->index(row, 0), QAbstractItemView::PositionAtTop);
+            PageControl1(form)->lwGmsgList->scrollTo(messages->index(row, 0), QAbstractItemView::PositionAtTop);
             return;
         }
 }
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     if (SelectRowNamed(form, demo) < 0 || !WaitForReading(form))
         return 1;
     // The second player when there are several: the first is often the recorder or the HLTV.
-    QTreeWidget* players = form.PageControl1->lwSlots;
+    QTreeWidget* players = PageControl1(form)->lwSlots;
     players->setCurrentItem(players->topLevelItem(players->topLevelItemCount() > 1 ? 1 : 0));
 
     const struct { int page; const char* file; } shots[] = {
@@ -88,7 +88,7 @@ int main(int argc, char** argv)
         {TDetailsPages::MatchPage, "window-match.png"},
     };
     for (const auto& shot : shots) {
-        form.PageControl1->setCurrentIndex(shot.page);
+        PageControl1(form)->setCurrentIndex(shot.page);
         QTest::qWait(100);
         if (shot.page == TDetailsPages::MessagesPage)
             ShowFirstKill(form);
@@ -100,14 +100,14 @@ int main(int argc, char** argv)
     }
 
     // The folder as a library folder, and a player of the shown demo searched.
-    TLibraryPanel& library = *form.LibraryPanel;
+    TLibraryPanel& library = *LibraryPanel(form);
     if (!library.Library())
         return 1;
     library.Library()->AddFolder(folder.absolutePath().toStdString());
     QSignalSpy indexed(&library, &TLibraryPanel::IndexingFinished);
     if (!library.StartIndexing() || !indexed.wait(120000))
         return 1;
-    form.PageControl1->setCurrentIndex(TDetailsPages::GeneralPage);
+    PageControl1(form)->setCurrentIndex(TDetailsPages::GeneralPage);
     library.SearchField->setText(samples ? QStringLiteral("map:de_dust2") : QStringLiteral("player:karaul0v"));
     library.SearchLibrary(library.SearchField->text());
     QTest::qWait(200);

@@ -1,4 +1,4 @@
-#include "gui/ViewAppendBatch.h"
+#include "gui/widgets/ViewAppendBatch.h"
 
 #include <algorithm>
 #include <utility>

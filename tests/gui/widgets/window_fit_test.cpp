@@ -4,7 +4,7 @@
 
 #include "GuiTestSupport.h"
 
-#include "gui/WindowFit.h"
+#include "gui/widgets/WindowFit.h"
 
 #include <QApplication>
 #include <QFile>

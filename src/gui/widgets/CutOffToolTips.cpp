@@ -1,4 +1,4 @@
-#include "gui/CutOffToolTips.h"
+#include "gui/widgets/CutOffToolTips.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

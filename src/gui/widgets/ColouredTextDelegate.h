@@ -3,7 +3,7 @@
 // PiecesRole) piece by piece in their colours; other cells as usual. A cut
 // off text still shows whole as a tooltip.
 
-#include "gui/CutOffToolTips.h"
+#include "gui/widgets/CutOffToolTips.h"
 
 namespace orvalin {
 

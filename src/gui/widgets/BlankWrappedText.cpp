@@ -1,4 +1,4 @@
-#include "gui/BlankWrappedText.h"
+#include "gui/widgets/BlankWrappedText.h"
 
 #include <QFontMetrics>
 #include <QTextDocument>

@@ -1,4 +1,4 @@
-#include "gui/ColouredTextDelegate.h"
+#include "gui/widgets/ColouredTextDelegate.h"
 
 #include "gui/MessageListModel.h"
 

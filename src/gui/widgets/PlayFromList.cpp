@@ -1,4 +1,4 @@
-#include "gui/PlayFromList.h"
+#include "gui/widgets/PlayFromList.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

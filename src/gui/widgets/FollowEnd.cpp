@@ -1,4 +1,4 @@
-#include "gui/FollowEnd.h"
+#include "gui/widgets/FollowEnd.h"
 
 #include <QScrollBar>
 

@@ -1,4 +1,4 @@
-#include "gui/ValueField.h"
+#include "gui/widgets/ValueField.h"
 
 #include <QFontMetrics>
 #include <QTextDocument>

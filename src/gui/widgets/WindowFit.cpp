@@ -1,4 +1,4 @@
-#include "gui/WindowFit.h"
+#include "gui/widgets/WindowFit.h"
 
 #include <algorithm>
 
