@@ -32,11 +32,14 @@ using namespace orvalin;
 
 namespace {
 
+// The window's demo list, found by its name as the tests find it.
+TDemoListView* ListOf(const TMainForm& form) { return form.findChild<TDemoListView*>("ListView1"); }
+
 bool SelectRowNamed(TMainForm& form, const QString& name) {
-    for (int row = 0; row < form.ListView1->rowCount(); ++row)
-        if (form.ListView1->item(row, 0) && form.ListView1->item(row, 0)->text() == name) {
-            form.ListView1->setCurrentCell(row, 0);
-            form.ListView1->selectRow(row);
+    for (int row = 0; row < ListOf(form)->rowCount(); ++row)
+        if (ListOf(form)->item(row, 0) && ListOf(form)->item(row, 0)->text() == name) {
+            ListOf(form)->setCurrentCell(row, 0);
+            ListOf(form)->selectRow(row);
             return true;
         }
     return false;
@@ -55,8 +58,8 @@ template <typename Done> void RunUntil(Done done) {
 }
 
 bool ReadingEnded(TMainForm& form) {
-    const THLDemoFile* file = form.Presenter.DemoFile();
-    return file && file->Thread && file->Thread->Finished() && !form.View.Server.Hltv.empty();
+    const THLDemoFile* file = form.ForTests().Presenter.DemoFile();
+    return file && file->Thread && file->Thread->Finished() && !form.ForTests().View.Server.Hltv.empty();
 }
 
 // Posts a click on the next tab every 200 ms while the previous one has been
@@ -121,11 +124,11 @@ int main(int argc, char** argv) {
     options.Arguments = {QString::fromStdString((listed / "small.dem").string())};
     TMainForm form(std::move(options));
     form.show();
-    form.Presenter.NotCompleteDemoRead = false;
-    form.Presenter.Decoding = full ? TDecodingMode::Full : TDecodingMode::Plain;
-    RunUntil([&] { return form.ListView1->rowCount() >= 2; });
+    form.ForTests().Presenter.NotCompleteDemoRead = false;
+    form.ForTests().Presenter.Decoding = full ? TDecodingMode::Full : TDecodingMode::Plain;
+    RunUntil([&] { return ListOf(form)->rowCount() >= 2; });
 
-    TClicker clicker(*form.PageControl1->tabBar());
+    TClicker clicker(*form.findChild<TDetailsPages*>("PageControl1")->tabBar());
     QElapsedTimer reading;
     reading.start();
     if (!SelectRowNamed(form, "large.dem"))
@@ -137,7 +140,7 @@ int main(int argc, char** argv) {
 
     if (!SelectRowNamed(form, "small.dem"))
         return 1;
-    RunUntil([&] { return ReadingEnded(form) && form.Presenter.DemoFile()->FileName.find("small") != std::string::npos; });
+    RunUntil([&] { return ReadingEnded(form) && form.ForTests().Presenter.DemoFile()->FileName.find("small") != std::string::npos; });
     const int64_t afterSmall = ResidentMemoryBytes();
 
     std::vector<double> answers = clicker.Answers;
@@ -147,6 +150,6 @@ int main(int argc, char** argv) {
     std::printf("seconds=%.3f clicks=%zu click_median_ms=%.1f click_max_ms=%.1f peak_rss_kb=%ld "
                 "rss_after_small_kb=%lld failure=%s\n",
                 seconds, answers.size(), median, slowest, usage.ru_maxrss,
-                static_cast<long long>(afterSmall / 1024), form.Presenter.DemoFile()->FailureText.c_str());
+                static_cast<long long>(afterSmall / 1024), form.ForTests().Presenter.DemoFile()->FailureText.c_str());
     return 0;
 }

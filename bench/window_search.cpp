@@ -45,18 +45,18 @@ int main(int argc, char** argv) {
         const QString query = QString::fromLocal8Bit(argv[q]);
         std::vector<double> times;
         for (int run = 0; run < kRuns; ++run) {
-            form.LibraryPanel->SearchField->setText(query);
+            form.findChild<TLibraryPanel*>("LibraryPanel")->SearchField->setText(query);
             QElapsedTimer timer;
             timer.start();
-            form.LibraryPanel->SearchLibrary(query);
+            form.findChild<TLibraryPanel*>("LibraryPanel")->SearchLibrary(query);
             QApplication::processEvents(); // the list painted
             times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-            form.LibraryPanel->ReturnToFolder();
+            form.findChild<TLibraryPanel*>("LibraryPanel")->ReturnToFolder();
             QApplication::processEvents();
         }
         std::sort(times.begin(), times.end());
-        form.LibraryPanel->SearchLibrary(query);
-        std::printf("query=%s demos=%d median_ms=%.2f max_ms=%.2f\n", argv[q], form.ListView1->rowCount(),
+        form.findChild<TLibraryPanel*>("LibraryPanel")->SearchLibrary(query);
+        std::printf("query=%s demos=%d median_ms=%.2f max_ms=%.2f\n", argv[q], form.findChild<TDemoListView*>("ListView1")->rowCount(),
                     times[kRuns / 2], times.back());
     }
     return 0;
