@@ -16,7 +16,7 @@
 
 #include "FuzzSupport.h"
 
-#include "app/DemoDetailsPresenter.h"
+#include "app/details/DemoDetailsPresenter.h"
 #include "demobuilder/DemoBuilder.h"
 #include "platform/HandOver.h"
 
@@ -178,47 +178,47 @@ private:
         TSession* self = this;
         // Only `self` is used after an action: the lambdas die with the file.
         file.OnReadStart = [self](bool& stop) {
-            self->Presenter.DemoReadStart(stop);
+            self->Presenter.Reading().DemoReadStart(stop);
             self->At(ReadStart, &stop);
         };
         file.OnReadFinish = [self] {
-            self->Presenter.DemoReadFinish();
+            self->Presenter.Reading().DemoReadFinish();
             self->At(ReadFinish, nullptr);
         };
         file.OnReadError = [self](const std::string& text, bool& stop) {
-            self->Presenter.DemoReadError(text, stop);
+            self->Presenter.Reading().DemoReadError(text, stop);
             if (self->Control.GoOnAfterErrors)
                 stop = false;
             self->At(ReadError, &stop);
         };
         file.OnHeader = [self](THLDemoHeader& header, bool& stop) {
-            self->Presenter.DemoHeader(header, stop);
+            self->Presenter.Reading().DemoHeader(header, stop);
             self->At(Header, &stop);
         };
         file.OnDirectoryEntry = [self](THLDirectoryEntry& entry, bool& stop) {
-            self->Presenter.DemoDirectoryEntry(entry, stop);
+            self->Presenter.Reading().DemoDirectoryEntry(entry, stop);
             self->At(DirectoryEntry, &stop);
         };
         file.OnServerInfo = [self](THLDemoServerMessage& m, bool& stop) {
-            self->Presenter.DemoServerInfo(m, stop);
+            self->Presenter.Reading().DemoServerInfo(m, stop);
             self->At(ServerInfo, &stop);
         };
         file.OnUpdateUserInfo = [self](THLDemoServerMessage& m, bool& stop) {
-            self->Presenter.DemoUpdateUserInfo(m, stop);
+            self->Presenter.Reading().DemoUpdateUserInfo(m, stop);
             self->At(UpdateUserInfo, &stop);
         };
         file.OnGameMessage = [self](THLDemoServerMessage& m, float time, bool& stop) {
-            self->Presenter.DemoGameMessage(m, time, stop);
+            self->Presenter.Reading().DemoGameMessage(m, time, stop);
             self->At(GameMessage, &stop);
         };
         if (Control.FewHandlers)
             return;
         file.OnFrame = [self](THLDemoMacro& frame, bool& stop) {
-            self->Presenter.DemoFrame(frame, stop);
+            self->Presenter.Reading().DemoFrame(frame, stop);
             self->At(Frame, &stop);
         };
         file.OnServerMessage = [self](THLDemoServerMessage& m, bool& stop) {
-            self->Presenter.DemoServerMessage(m, stop);
+            self->Presenter.Reading().DemoServerMessage(m, stop);
             self->At(ServerMessage, &stop);
         };
     }

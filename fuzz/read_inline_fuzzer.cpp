@@ -14,9 +14,9 @@
 
 #include "FuzzSupport.h"
 
-#include "app/DemoDetailsPresenter.h"
-#include "app/DemoList.h"
-#include "app/ReadProgress.h"
+#include "app/details/DemoDetailsPresenter.h"
+#include "app/folder/DemoList.h"
+#include "app/reading/ReadProgress.h"
 
 #include <sanitizer/allocator_interface.h>
 
@@ -95,28 +95,28 @@ void Direct(const std::string& path, const uint8_t* data, size_t size, const TMo
     THLDemoFile file(TReadMode::Inline);
     InstallDecoding(file, mode.Route == 1 ? TDecoding::Brief : TDecoding::Full);
     uint32_t frames = 0;
-    file.OnReadStart = [&](bool& stop) { presenter.DemoReadStart(stop); };
-    file.OnReadFinish = [&] { presenter.DemoReadFinish(); };
+    file.OnReadStart = [&](bool& stop) { presenter.Reading().DemoReadStart(stop); };
+    file.OnReadFinish = [&] { presenter.Reading().DemoReadFinish(); };
     file.OnReadError = [&](const std::string& text, bool& stop) {
-        presenter.DemoReadError(text, stop);
+        presenter.Reading().DemoReadError(text, stop);
         if (mode.GoOnAfterErrors)
             stop = false;
     };
-    file.OnHeader = [&](THLDemoHeader& header, bool& stop) { presenter.DemoHeader(header, stop); };
-    file.OnDirectoryEntry = [&](THLDirectoryEntry& e, bool& stop) { presenter.DemoDirectoryEntry(e, stop); };
+    file.OnHeader = [&](THLDemoHeader& header, bool& stop) { presenter.Reading().DemoHeader(header, stop); };
+    file.OnDirectoryEntry = [&](THLDirectoryEntry& e, bool& stop) { presenter.Reading().DemoDirectoryEntry(e, stop); };
     file.OnFrame = [&](THLDemoMacro& frame, bool& stop) {
-        presenter.DemoFrame(frame, stop);
+        presenter.Reading().DemoFrame(frame, stop);
         // The presenter's progress text, from the demo file's own figures.
         if (FormatReadProgress(file.Position.load(), file.FileSize).empty())
             std::abort();
         if (mode.Partial && ++frames > 1000)
             stop = true;
     };
-    file.OnServerInfo = [&](THLDemoServerMessage& m, bool& stop) { presenter.DemoServerInfo(m, stop); };
-    file.OnServerMessage = [&](THLDemoServerMessage& m, bool& stop) { presenter.DemoServerMessage(m, stop); };
-    file.OnUpdateUserInfo = [&](THLDemoServerMessage& m, bool& stop) { presenter.DemoUpdateUserInfo(m, stop); };
+    file.OnServerInfo = [&](THLDemoServerMessage& m, bool& stop) { presenter.Reading().DemoServerInfo(m, stop); };
+    file.OnServerMessage = [&](THLDemoServerMessage& m, bool& stop) { presenter.Reading().DemoServerMessage(m, stop); };
+    file.OnUpdateUserInfo = [&](THLDemoServerMessage& m, bool& stop) { presenter.Reading().DemoUpdateUserInfo(m, stop); };
     file.OnGameMessage = [&](THLDemoServerMessage& m, float time, bool& stop) {
-        presenter.DemoGameMessage(m, time, stop);
+        presenter.Reading().DemoGameMessage(m, time, stop);
     };
 
     if (mode.Route == 3) {

@@ -4,10 +4,10 @@
 
 #include "FuzzSupport.h"
 
-#include "app/FormatDemoTime.h"
-#include "app/GameMessageLog.h"
-#include "app/GameMessageText.h"
-#include "app/ReadProgress.h"
+#include "app/details/FormatDemoTime.h"
+#include "app/details/GameMessageLog.h"
+#include "app/gametext/GameMessageText.h"
+#include "app/reading/ReadProgress.h"
 #include "game/GameMessage.h"
 #include "game/ServerEmulation.h"
 #include "game/UserInfo.h"
