@@ -8,18 +8,11 @@
 #include "messages/plain/EngineMessages.h"
 #include "platform/text/AsciiText.h"
 
-#include <filesystem>
-
 namespace orvalin {
 namespace {
 
 constexpr uint32_t kPartialReadFrames = 1000;
 constexpr const char* kInterruptedRecordingText = "No directory: read as an interrupted recording.";
-
-bool FileExists(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
 
 template <class T> void EmptyWithMemory(std::vector<T>& list) { std::vector<T>().swap(list); }
 
@@ -48,7 +41,7 @@ void TDemoDetailsPresenter::ReadRow(const TDemoListRow& row) {
 
 bool TDemoDetailsPresenter::ListView1Change(const TDemoListRow& row, TItemChange change) {
     if (change != TItemChange::State || !Model.SelectedRow || Model.SelectedRow->Row.Path != row.Path ||
-        !FileExists(row.Path) || Read.FileName() == row.Path)
+        !TDemoReading::CanOpen(row.Path) || Read.FileName() == row.Path)
         return false;
     OpenFile(row.Path);
     return true;
@@ -57,7 +50,7 @@ bool TDemoDetailsPresenter::ListView1Change(const TDemoListRow& row, TItemChange
 bool TDemoDetailsPresenter::ReadAgain() {
     // Its events write into the selected row: only when that row is its file.
     const std::string path = Read.FileName();
-    if (!FileExists(path) || (Model.SelectedRow && Model.SelectedRow->Row.Path != path))
+    if (!TDemoReading::CanOpen(path) || (Model.SelectedRow && Model.SelectedRow->Row.Path != path))
         return false;
     OpenFile(path);
     return true;

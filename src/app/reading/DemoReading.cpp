@@ -9,14 +9,10 @@
 #include <typeinfo>
 
 namespace orvalin {
-namespace {
-
-bool FileExists(const std::string& path) {
+bool TDemoReading::CanOpen(const std::string& path) {
     std::error_code error;
     return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
-
-} // namespace
 
 TDemoReading::TDemoReading(TReadMode mode) : Mode(mode) {}
 
@@ -24,7 +20,7 @@ TDemoReading::TDemoReading(TReadMode mode) : Mode(mode) {}
 TDemoReading::~TDemoReading() { Demo.reset(); }
 
 void TDemoReading::Open(const std::string& path) {
-    if (!FileExists(path))
+    if (!CanOpen(path))
         throw EDemoOpenError("Cannot open file " + path);
     if (!Demo) {
         Demo = std::make_unique<THLDemoFile>(Mode);
@@ -57,22 +53,9 @@ void TDemoReading::Close() {
 }
 
 void TDemoReading::Forget() {
-    // Emptied with their memory (clear() keeps it): a long demo's lists hold
-    // hundreds of megabytes.
-    std::vector<TChatLine>().swap(Known.Chat);
-    std::vector<TPlayerFacts>().swap(Known.Players);
-    Known.Header.reset();
-    Known.PlaybackTime.reset();
-    Known.ServerInfos.clear();
-    Known.Hltv = false;
-    Known.ReadErrors.clear();
-    Known.ReadErrorsBeforeServerInfo = 0;
-    Known.Interrupted = false;
-    Known.LastFrameTime.reset();
-    Known.Frames = 0;
-    Known.FailureText.clear();
-    Known.FailureOffset = 0;
-    Known.Completed = false;
+    // A new object, not cleared lists: clear() keeps the memory, and a long
+    // demo's facts hold megabytes. The tracker's match is this object's.
+    Known = TReadingFacts{};
     Tracker.Reset();
 }
 

@@ -57,6 +57,8 @@ public:
     TDecodingMode Decoding = TDecodingMode::Plain;
     TReadingListener* Listener = nullptr;
 
+    // Whether the path names a file Open would read (an existing regular file).
+    static bool CanOpen(const std::string& path);
     // Reads the file, forgetting the facts of the last one. Throws
     // EDemoOpenError when it is not a file that can be opened.
     void Open(const std::string& path);
