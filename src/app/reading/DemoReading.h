@@ -8,6 +8,7 @@
 
 #include "app/match/MatchTracker.h"
 #include "app/reading/ReadingFacts.h"
+#include "app/replay/Replay.h"
 #include "demo/DemoFile.h"
 #include "game/MessageDecoding.h"
 #include "game/ServerEmulation.h"
@@ -68,6 +69,11 @@ public:
     void Close();
 
     const TReadingFacts& Facts() const { return Known; }
+    // Where the players were, as far as read: kept by a full reading only
+    // (Decoding Full and KeepReplay), empty otherwise.
+    const TReplay& Replay() const { return Replayed; }
+    // Whether a full reading keeps the replay (on unless a caller has no use for it).
+    bool KeepReplay = true;
     // The demo file (none before the first Open).
     THLDemoFile* File() const { return Demo.get(); }
     // The path of the file read last, or empty.
@@ -96,6 +102,7 @@ private:
     TDecodingMode InstalledDecoding = TDecodingMode::Plain;
     std::unique_ptr<THLServerEmulation> Emulation;
     TReadingFacts Known;
+    TReplay Replayed;
     TMatchTracker Tracker{Known.Match};
 };
 
