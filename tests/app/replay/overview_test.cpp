@@ -27,6 +27,11 @@ const std::string kDust2 = "global\n"
                            "\tHEIGHT\t-200.00\n"
                            "}\n";
 
+// Every byte of a literal, zeros included.
+template <size_t N> std::string S(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
 struct TParseCase {
     const char* Name;
     std::string Text;
@@ -79,9 +84,8 @@ TEST(ParseOverviewTest, ReadsDescriptionsAsTheGameWritesAndEditorsMangleThem) {
         {"ORIGIN of inf", "ZOOM 1 ORIGIN inf 0 0", std::nullopt},
         {"ZOOM beyond a float", "ZOOM 1e60 ORIGIN 0 0 0", std::nullopt},
         {"empty", "", std::nullopt},
-        {"garbage", std::string("\x00\xff{{}\"\x7f ZOOM", 11), std::nullopt},
-        {"a bitmap", std::string("BM\x36\x00\x0c\x00\x00\x00\x00\x00\x36\x00\x00\x00", 16),
-         std::nullopt},
+        {"garbage", S("\x00\xff{{}\"\x7f ZOOM"), std::nullopt},
+        {"a bitmap", S("BM\x36\x00\x0c\x00\x00\x00\x00\x00\x36\x00\x00\x00"), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
