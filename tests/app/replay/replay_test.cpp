@@ -2,6 +2,7 @@
 // known players, the drawing position between samples, and the real
 // recordings' players.
 #include "app/reading/DemoReading.h"
+#include "app/replay/OverviewSearch.h"
 #include "app/replay/Replay.h"
 #include "messages/full/FullDeltaMessages.h"
 
@@ -113,6 +114,48 @@ TEST(Replay, FullReadingKeepsThePlacesDeathsAndTeamsOfTheBuilderRecording) {
     EXPECT_FALSE(lost->Seen);
     EXPECT_NEAR(lost->Age, 0.5, 1e-4);
     EXPECT_FALSE(replay.PositionAt(*replay.Track(2), 0.5f));
+}
+
+// The recording's map found below the game folder, as the game writes an
+// overview in either kind, and Bob's first place on its 1024x768 image.
+TEST(Replay, APlayersPlaceLandsOnTheOverviewPixelOfBothKinds) {
+    testing::TempFolder folder;
+    TDemoReading reading;
+    reading.Decoding = TDecodingMode::Full;
+    reading.KeepReplay = true;
+    reading.Open(WriteReplayDemo(folder));
+    const TReplay& replay = reading.Replay();
+    const TReplayMap* map = replay.MapAt(1.0f);
+    ASSERT_NE(map, nullptr);
+    const auto bob = replay.PositionAt(*replay.Track(1), 1.0f);
+    ASSERT_TRUE(bob);
+    ASSERT_FLOAT_EQ(bob->X, -300);
+    ASSERT_FLOAT_EQ(bob->Y, 400);
+
+    struct TCase {
+        const char* Rotated;
+        double X, Y; // ZOOM 2, ORIGIN 100 -200: worked out by hand
+    } cases[] = {
+        // (Oy + 4096/Z - y) * Z/8 = (-200 + 2048 - 400) / 4; (Ox + 3072/Z - x) * Z/8 = (100 + 1536 + 300) / 4
+        {"0", 362.0, 484.0},
+        // (x - Ox) * Z/8 + 512 = (-300 - 100) / 4 + 512; (Oy + 3072/Z - y) * Z/8 = (-200 + 1536 - 400) / 4
+        {"1", 412.0, 234.0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Rotated);
+        testing::TempFolder game;
+        const std::filesystem::path overviews = std::filesystem::path(game.File("cstrike")) / "overviews";
+        std::filesystem::create_directories(overviews);
+        std::ofstream(overviews / (map->Name + ".txt"))
+            << "global\n{\n\tZOOM\t2.00\n\tORIGIN\t100.00\t-200.00\t0.00\n\tROTATED\t" << c.Rotated
+            << "\n}\nlayer\n{\n\tIMAGE\t\"overviews/" << map->Name << ".bmp\"\n\tHEIGHT\t0.00\n}\n";
+        std::ofstream(overviews / (map->Name + ".bmp")) << "BM";
+        const TFoundOverview found = FindOverview(game.File("hl_linux"), map->GameDir, map->Name, game.File("home"));
+        ASSERT_TRUE(found.Found());
+        const TMapPixel pixel = OverviewPixel(*found.Overview, bob->X, bob->Y);
+        EXPECT_NEAR(pixel.X, c.X, 1e-3);
+        EXPECT_NEAR(pixel.Y, c.Y, 1e-3);
+    }
 }
 
 TEST(Replay, OnlyAFullReadingThatAsksForItKeepsOne) {
