@@ -145,8 +145,12 @@ int RunPositions(const TPositionsOptions& options) {
     reading.KeepReplay = true;
     if (!ReadDemoOfCommand(reading, options.File))
         return ExitFailure;
-    // The places read before a failure are printed all the same.
+    // The places read before a failure are printed all the same; so is what
+    // kept a file from being read at all (not a demo, a bad header).
     ReportEarlyEnd(reading, options.File);
+    if (reading.Facts().FailureText.empty())
+        for (const std::string& error : reading.Facts().ReadErrors)
+            PrintError(options.File + ": " + error);
 
     const TReplay& replay = reading.Replay();
     if (!replay.HasPositions())

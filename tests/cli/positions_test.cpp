@@ -91,6 +91,9 @@ TEST(Positions, NoPlacesOrAnEarlyEndAreSaidOnStandardError) {
     EXPECT_EQ(none.ExitCode, 0);
     EXPECT_EQ(none.Out, "");
     EXPECT_THAT(none.Err, HasSubstr("the recording holds no player positions"));
+    const TRunResult notDemo = RunCli({"positions", SharedDemo("invalid-magic.dem")});
+    EXPECT_EQ(notDemo.Out, "");
+    EXPECT_THAT(notDemo.Err, HasSubstr("File is not a valid demofile. Magic missing."));
 
     // A frame of no known type after the death: the reading ends there.
     demobuilder::TDemoBuilder mutated = testsupport::ReplayDemo();
