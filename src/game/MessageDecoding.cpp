@@ -18,7 +18,7 @@ void InstallMessageDecoding(THLDemoFile& demoFile) {
     };
 }
 
-void InstallMessageDecoding(THLDemoFile& demoFile, TDecodingMode mode) {
+void InstallMessageDecoding(THLDemoFile& demoFile, TDecodingMode mode, bool keepPlayerPlaces) {
     if (mode == TDecodingMode::Plain) {
         InstallMessageDecoding(demoFile);
         return;
@@ -28,9 +28,9 @@ void InstallMessageDecoding(THLDemoFile& demoFile, TDecodingMode mode) {
            const std::string& gameDir) -> std::unique_ptr<THLDemoServerMessage> {
         return CreateGameMessage(descriptor, provisional, gameDir);
     };
-    demoFile.MessageReader = [](THLDemoMacroServerMessage& frame, TMemoryStream& block,
-                                THLDemoFileReadThread& thread) {
-        ReadMessagesFull(frame, block, thread, createGameMessage);
+    demoFile.MessageReader = [keepPlayerPlaces](THLDemoMacroServerMessage& frame, TMemoryStream& block,
+                                                THLDemoFileReadThread& thread) {
+        ReadMessagesFull(frame, block, thread, createGameMessage, keepPlayerPlaces);
     };
 }
 

@@ -14,6 +14,8 @@ void InstallMessageDecoding(THLDemoFile& demoFile);
 // read to their end (slower).
 enum class TDecodingMode { Plain, Full };
 
-void InstallMessageDecoding(THLDemoFile& demoFile, TDecodingMode mode);
+// keepPlayerPlaces (full decoding): the entity lists keep their players'
+// places for a replay.
+void InstallMessageDecoding(THLDemoFile& demoFile, TDecodingMode mode, bool keepPlayerPlaces = false);
 
 } // namespace orvalin

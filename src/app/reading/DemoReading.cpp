@@ -22,17 +22,20 @@ TDemoReading::~TDemoReading() { Demo.reset(); }
 void TDemoReading::Open(const std::string& path) {
     if (!CanOpen(path))
         throw EDemoOpenError("Cannot open file " + path);
+    const bool places = KeepReplay && Decoding == TDecodingMode::Full;
     if (!Demo) {
         Demo = std::make_unique<THLDemoFile>(Mode);
-        InstallMessageDecoding(*Demo, Decoding);
+        InstallMessageDecoding(*Demo, Decoding, places);
         InstalledDecoding = Decoding;
+        InstalledPlaces = places;
         AttachHandlers(*Demo);
-    } else if (InstalledDecoding != Decoding) {
+    } else if (InstalledDecoding != Decoding || InstalledPlaces != places) {
         // A running reading calls the block reader: change it only once it has ended.
         Demo->StopReading();
         if (!Demo->Reading()) {
-            InstallMessageDecoding(*Demo, Decoding);
+            InstallMessageDecoding(*Demo, Decoding, places);
             InstalledDecoding = Decoding;
+            InstalledPlaces = places;
         }
     }
     // The recorded messages point into the frames of the previous read, which
@@ -85,7 +88,7 @@ void TDemoReading::AttachHandlers(THLDemoFile& file) {
 void TDemoReading::DemoReadStart(bool& /*Stop*/) {
     Emulation = std::make_unique<THLServerEmulation>();
     Forget();
-    Recording = KeepReplay && InstalledDecoding == TDecodingMode::Full;
+    Recording = InstalledPlaces && InstalledDecoding == TDecodingMode::Full;
     if (Listener)
         Listener->ReadingStarted();
 }

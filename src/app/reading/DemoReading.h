@@ -103,6 +103,7 @@ private:
     TReadMode Mode;
     std::unique_ptr<THLDemoFile> Demo;
     TDecodingMode InstalledDecoding = TDecodingMode::Plain;
+    bool InstalledPlaces = false; // the installed decoding keeps the players' places
     std::unique_ptr<THLServerEmulation> Emulation;
     TReadingFacts Known;
     TReplay Replayed;

@@ -15,7 +15,6 @@ constexpr float kInterval = 1.0f / TReplay::kSampleRate;
 // Frame times are written with float precision: a step back smaller than
 // this is not a new clock.
 constexpr float kClockSlack = 0.01f;
-constexpr const char* kPlaceFields[4] = {"origin[0]", "origin[1]", "origin[2]", "angles[1]"};
 
 int16_t Unit(float value) {
     return static_cast<int16_t>(std::clamp(std::lround(value), -32768L, 32767L));
@@ -26,10 +25,6 @@ uint16_t TurnParts(float degrees) {
     if (!(turn >= 0))
         turn = turn < 0 ? turn + 360.0f : 0.0f;
     return static_cast<uint16_t>(std::lround(turn * (65536.0f / 360.0f)) & 0xFFFF);
-}
-
-float ValueOf(const TDeltaValue& value) {
-    return value.Kind == TDeltaValueKind::Float ? value.Float : static_cast<float>(value.Int);
 }
 
 // "maps/de_dust2.bsp" -> "de_dust2".
@@ -56,14 +51,12 @@ void TReplayRecorder::Reset() {
     AnyFrame = false;
     Timed = false;
     KillsTaken = RoundsTaken = 0;
-    FieldsOf = nullptr;
 }
 
 void TReplayRecorder::ServerInfo(const std::string& mapFile, const std::string& gameDir,
                                  uint32_t maxPlayers) {
     Replay.Maps.push_back({Time, MapName(mapFile), gameDir});
     MaxPlayers = maxPlayers;
-    FieldsOf = nullptr;
     for (size_t index = 0; index < kSlots; ++index) {
         Unseen(static_cast<uint8_t>(index));
         Slots[index].Placed = false;
@@ -80,10 +73,10 @@ void TReplayRecorder::PlayerInfo(uint8_t slot, const std::string& name) {
         names.emplace_back(Time, name);
 }
 
-void TReplayRecorder::Frame(const THLDemoMacro& frame) {
+void TReplayRecorder::Frame(THLDemoMacro& frame) {
     if (frame.MacroType > 1)
         return;
-    const auto* data = dynamic_cast<const THLDemoMacroServerMessage*>(&frame);
+    auto* data = dynamic_cast<THLDemoMacroServerMessage*>(&frame);
     if (!data)
         return;
     if (AnyFrame && frame.Time + kClockSlack < Time)
@@ -117,26 +110,25 @@ void TReplayRecorder::Frame(const THLDemoMacro& frame) {
         }
     }
 
-    for (const auto& message : data->Messages) {
+    for (auto& message : data->Messages) {
         if (message->Id != 40 && message->Id != 41)
             continue;
-        std::vector<TPacketEntity> players;
+        std::unique_ptr<TPlayerPlaces> places;
         bool fullUpdate = false;
-        if (const auto* full = dynamic_cast<const THLDemoServerMessage_40*>(message.get())) {
-            players = full->Players();
+        if (auto* full = dynamic_cast<THLDemoServerMessage_40*>(message.get())) {
+            places = full->TakePlayerPlaces();
             fullUpdate = true;
-        } else if (const auto* delta = dynamic_cast<const THLDemoServerMessage_41*>(message.get())) {
-            players = delta->Players();
-        } else {
-            continue;
+        } else if (auto* delta = dynamic_cast<THLDemoServerMessage_41*>(message.get())) {
+            places = delta->TakePlayerPlaces();
         }
+        if (!places)
+            continue;
         std::bitset<kSlots> listed;
-        for (const TPacketEntity& entity : players) {
-            if (entity.Number < 1 || entity.Number > kSlots ||
-                static_cast<int>(entity.Number) - 1 == recorder)
+        for (const TPlayerPlace& place : *places) {
+            if (place.Number < 1 || place.Number > kSlots || static_cast<int>(place.Number) - 1 == recorder)
                 continue;
-            listed.set(entity.Number - 1);
-            Entity(entity, fullUpdate);
+            listed.set(place.Number - 1);
+            Entity(place);
         }
         // A full update lists every entity the recording shows.
         if (fullUpdate)
@@ -145,12 +137,12 @@ void TReplayRecorder::Frame(const THLDemoMacro& frame) {
                     Unseen(static_cast<uint8_t>(index));
     }
 
-    for (size_t index = 0; index < kSlots; ++index) {
-        TSlot& slot = Slots[index];
-        if (!slot.Changed || slot.Track < 0)
+    for (TReplayTrack& track : Replay.Tracks) {
+        TSlot& slot = Slots[track.Slot];
+        if (!slot.Changed)
             continue;
-        const auto& samples = Replay.Tracks[slot.Track].Samples;
-        Take(static_cast<uint8_t>(index), samples.empty() || !SameState(samples.back(), SampleOf(slot)));
+        const auto& samples = track.Samples;
+        Take(track.Slot, samples.empty() || !SameState(samples.back(), SampleOf(slot)));
     }
 }
 
@@ -247,43 +239,27 @@ TReplayTrack& TReplayRecorder::TrackOf(uint8_t slot) {
     return Replay.Tracks[state.Track];
 }
 
-void TReplayRecorder::LocateFields(const TDeltaDescription* description) {
-    if (description == FieldsOf)
-        return;
-    FieldsOf = description;
-    FieldAt = {-1, -1, -1, -1};
-    if (!description)
-        return;
-    for (size_t field = 0; field < description->Fields.size(); ++field)
-        for (size_t which = 0; which < FieldAt.size(); ++which)
-            if (description->Fields[field].Name == kPlaceFields[which])
-                FieldAt[which] = static_cast<int>(field);
-}
-
-void TReplayRecorder::Entity(const TPacketEntity& entity, bool /*fullUpdate*/) {
-    const uint8_t index = static_cast<uint8_t>(entity.Number - 1);
-    if (entity.Remove) {
+void TReplayRecorder::Entity(const TPlayerPlace& sent) {
+    const uint8_t index = static_cast<uint8_t>(sent.Number - 1);
+    if (sent.Sent & TPlayerPlace::kRemove) {
         Unseen(index);
         return;
     }
     TSlot& slot = Slots[index];
-    LocateFields(entity.State.Description.get());
-    std::array<float, 4> place{slot.X, slot.Y, slot.Z, slot.Yaw};
-    bool placed = slot.Placed;
-    for (const TDeltaValue& value : entity.State.Values)
-        for (size_t which = 0; which < place.size(); ++which)
-            if (FieldAt[which] == static_cast<int>(value.FieldIndex)) {
-                place[which] = ValueOf(value);
-                placed = placed || which < 2;
-            }
-    if (!placed)
+    const std::array<float, 4> place{sent.Sent & TPlayerPlace::kX ? sent.X : slot.X,
+                                     sent.Sent & TPlayerPlace::kY ? sent.Y : slot.Y,
+                                     sent.Sent & TPlayerPlace::kZ ? sent.Z : slot.Z,
+                                     sent.Sent & TPlayerPlace::kYaw ? sent.Yaw : slot.Yaw};
+    // A place needs its x and y once.
+    if (!slot.Placed && (sent.Sent & (TPlayerPlace::kX | TPlayerPlace::kY)) == 0)
         return;
     // Lost from view after a death and shown again: the player came back.
     if (!slot.Alive && !slot.Seen && !slot.DeadInView && slot.Placed) {
         slot.Alive = true;
         slot.Changed = true;
     }
-    TrackOf(index);
+    if (slot.Track < 0)
+        TrackOf(index);
     if (slot.Alive)
         Place(slot, place[0], place[1], place[2], place[3]);
     else if (!slot.Seen) {

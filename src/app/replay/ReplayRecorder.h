@@ -7,6 +7,7 @@
 
 #include "app/match/Match.h"
 #include "app/replay/Replay.h"
+#include "messages/full/FullDeltaMessages.h"
 
 #include <array>
 #include <cstddef>
@@ -16,8 +17,6 @@
 namespace orvalin {
 
 class THLDemoMacro;
-struct TDeltaDescription;
-struct TPacketEntity;
 
 class TReplayRecorder {
 public:
@@ -29,8 +28,9 @@ public:
     void ServerInfo(const std::string& mapFile, const std::string& gameDir, uint32_t maxPlayers);
     // A slot's player (a new one, or a new name).
     void PlayerInfo(uint8_t slot, const std::string& name);
-    // A frame: a game-data frame's view and entity lists.
-    void Frame(const THLDemoMacro& frame);
+    // A frame: a game-data frame's view and the players' places its entity
+    // lists kept (taken from them: the frame keeps no copy).
+    void Frame(THLDemoMacro& frame);
     // The match changed: new kills, rounds and teams.
     void MatchChanged(const TMatch& match);
     // The reading ended: the samples held back are kept.
@@ -56,7 +56,7 @@ private:
 
     void ClockRestarted(float time);
     TReplayTrack& TrackOf(uint8_t slot);
-    void Entity(const TPacketEntity& entity, bool fullUpdate);
+    void Entity(const TPlayerPlace& place);
     void Place(TSlot& slot, float x, float y, float z, float yaw);
     void Unseen(uint8_t slot);
     void Died(uint8_t slot);
@@ -64,7 +64,6 @@ private:
     TReplaySample SampleOf(const TSlot& slot) const;
     uint8_t TeamIndex(const std::string& team);
     void NoteTime(float time);
-    void LocateFields(const TDeltaDescription* description);
 
     TReplay& Replay;
     std::array<TSlot, kSlots> Slots{};
@@ -75,9 +74,6 @@ private:
     bool Timed = false; // the replay's first and last times hold something
     size_t KillsTaken = 0;
     size_t RoundsTaken = 0;
-    // Where origin[0..2] and angles[1] sit in the player description last seen.
-    const TDeltaDescription* FieldsOf = nullptr;
-    std::array<int, 4> FieldAt{-1, -1, -1, -1};
 };
 
 } // namespace orvalin

@@ -129,7 +129,13 @@ int FieldWidth(const TDeltaField& field) {
 
 } // namespace
 
-void SkipDelta(TBitReader& bits, const TDeltaDescription& description) {
+namespace {
+
+// Moves past the delta's fields, handing those set in wanted to take when
+// Select (made for each: skipping runs for most records of a reading).
+template <bool Select>
+void SkipOrSelect(TBitReader& bits, const TDeltaDescription& description, float time, uint64_t wanted,
+                  TTakeDeltaValue take, void* context) {
     // The mask as one number, its bytes lowest first: the sent fields are its set bits.
     const int maskBytes = static_cast<int>(bits.ReadBits(3));
     uint64_t mask = bits.ReadBits(8 * std::min(maskBytes, 4));
@@ -138,12 +144,23 @@ void SkipDelta(TBitReader& bits, const TDeltaDescription& description) {
     const size_t count = description.Fields.size();
     if (count < 64)
         mask &= (uint64_t{1} << count) - 1;
-    // Fixed widths are summed and skipped at once, before a text or at the end.
+    // Fixed widths are summed and skipped at once, before a text, a wanted
+    // field or the end.
     uint64_t pending = 0;
     while (mask != 0) {
         const int i = std::countr_zero(mask);
         mask &= mask - 1;
-        const int width = FieldWidth(description.Fields[static_cast<size_t>(i)]);
+        const TDeltaField& field = description.Fields[static_cast<size_t>(i)];
+        if (Select && (wanted >> i) & 1) {
+            bits.SkipBits(pending);
+            pending = 0;
+            TDeltaValue value;
+            value.FieldIndex = static_cast<uint16_t>(i);
+            ReadField(bits, field, time, value);
+            take(context, value);
+            continue;
+        }
+        const int width = FieldWidth(field);
         if (width >= 0) {
             pending += static_cast<uint64_t>(width);
             continue;
@@ -153,6 +170,32 @@ void SkipDelta(TBitReader& bits, const TDeltaDescription& description) {
         bits.SkipString();
     }
     bits.SkipBits(pending);
+}
+
+} // namespace
+
+uint64_t TFieldSelection::MaskOf(const TDeltaDescription& description) {
+    if (For == &description)
+        return Mask;
+    For = &description;
+    Mask = 0;
+    NameAt.assign(std::min<size_t>(description.Fields.size(), 64), 0);
+    for (size_t field = 0; field < NameAt.size(); ++field)
+        for (size_t name = 0; name < Names.size(); ++name)
+            if (description.Fields[field].Name == Names[name]) {
+                Mask |= uint64_t{1} << field;
+                NameAt[field] = static_cast<uint8_t>(name);
+            }
+    return Mask;
+}
+
+void SkipDelta(TBitReader& bits, const TDeltaDescription& description) {
+    SkipOrSelect<false>(bits, description, 0, 0, nullptr, nullptr);
+}
+
+void ReadDeltaSelected(TBitReader& bits, const TDeltaDescription& description, float time,
+                       uint64_t wanted, TTakeDeltaValue take, void* context) {
+    SkipOrSelect<true>(bits, description, time, wanted, take, context);
 }
 
 void ReadDeltaValues(TBitReader& bits, const TDeltaDescription& description, float time,

@@ -4,6 +4,7 @@
 // messages depend on. One object per reading; a serverinfo starts a new server.
 
 #include "messages/full/BitReader.h"
+#include "messages/full/DeltaDecoder.h"
 #include "messages/full/DeltaDescription.h"
 
 #include <array>
@@ -94,6 +95,10 @@ public:
     float Time = 0;
     // A protocol-46 recording whose clientdata needed 6-bit weapon indexes.
     bool WideWeaponIndex = false;
+    // Entity lists keep their players' places (a replay reads them): the
+    // player fields that hold them.
+    bool KeepPlayerPlaces = false;
+    TFieldSelection PlaceFields{{"origin[0]", "origin[1]", "origin[2]", "angles[1]"}};
 
 private:
     std::shared_ptr<const TDescriptionTable> Descriptions =

@@ -87,6 +87,32 @@ void ReadOrSkipDelta(TBitReader& bits, const TDeltaDescriptionPtr& description, 
         SkipDelta(bits, *description);
 }
 
+// A player record's place: the selected fields (origin[0..2], angles[1]).
+void ReadPlace(TBitReader& bits, const TDeltaDescription& description, float time, TFieldSelection& fields,
+               uint16_t number, TPlayerPlaces& places) {
+    struct TTaking {
+        TPlayerPlace& Place;
+        const TFieldSelection& Fields;
+    };
+    if (places.capacity() == 0)
+        places.reserve(16);
+    TPlayerPlace& place = places.emplace_back();
+    place.Number = number;
+    TTaking taking{place, fields};
+    const uint64_t wanted = fields.MaskOf(description);
+    ReadDeltaSelected(bits, description, time, wanted,
+                      [](void* context, const TDeltaValue& value) {
+                          auto& [to, selection] = *static_cast<TTaking*>(context);
+                          // The selection's names are origin[0], origin[1], origin[2], angles[1], in that order.
+                          const uint8_t name = selection.NameAt[value.FieldIndex] & 3;
+                          float* components[] = {&to.X, &to.Y, &to.Z, &to.Yaw};
+                          *components[name] = value.Kind == TDeltaValueKind::Float ? value.Float
+                                                                                  : static_cast<float>(value.Int);
+                          to.Sent |= static_cast<uint8_t>(TPlayerPlace::kX << name);
+                      },
+                      &taking);
+}
+
 // The records of an entity list, each kept in out unless it is null; false
 // when a record has no description. flagAfterCustom: a delta record has one
 // more bit (of unknown meaning) after its custom flag. Made for each bit order
@@ -94,7 +120,7 @@ void ReadOrSkipDelta(TBitReader& bits, const TDeltaDescriptionPtr& description, 
 template <TBitOrder Order>
 bool ReadEntityRecordsIn(TBitReader& bits, const TDeltaSnapshot& snapshot, bool delta,
                          bool flagAfterCustom, std::vector<TPacketEntity>* out,
-                         uint32_t lastNumber) {
+                         TFieldSelection* placeFields, TPlayerPlaces* places) {
     const TEntityDescriptions descriptions(snapshot);
     uint32_t number = 0;
     for (;;) {
@@ -120,9 +146,6 @@ bool ReadEntityRecordsIn(TBitReader& bits, const TDeltaSnapshot& snapshot, bool 
             number += run.Take(6);
         }
         header.Number = static_cast<uint16_t>(number);
-        // The records come in entity order: the rest are beyond the ones asked for.
-        if (number > lastNumber)
-            return true;
         if (!header.Remove) {
             header.Custom = run.TakeBit();
             if (delta && flagAfterCustom)
@@ -145,6 +168,20 @@ bool ReadEntityRecordsIn(TBitReader& bits, const TDeltaSnapshot& snapshot, bool 
             static_cast<TPacketEntityHeader&>(entity) = header;
             state = &entity.State;
         }
+        // (places is given only to a walk that keeps no records)
+        if (places && header.Number >= 1 && header.Number <= descriptions.MaxClients && !header.Custom) {
+            if (header.Remove) {
+                bits.SkipBits(used);
+                places->push_back({header.Number, TPlayerPlace::kRemove});
+                continue;
+            }
+            const TDeltaDescriptionPtr& player = descriptions.Player;
+            if (!player)
+                return false;
+            bits.SkipBits(used);
+            ReadPlace(bits, *player, snapshot.Time, *placeFields, header.Number, *places);
+            continue;
+        }
         if (header.Remove) {
             bits.SkipBits(used);
             continue;
@@ -165,12 +202,12 @@ bool ReadEntityRecordsIn(TBitReader& bits, const TDeltaSnapshot& snapshot, bool 
 // The same in the reader's bit order.
 bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool delta,
                        bool flagAfterCustom, std::vector<TPacketEntity>* out,
-                       uint32_t lastNumber = UINT32_MAX) {
+                       TFieldSelection* placeFields = nullptr, TPlayerPlaces* places = nullptr) {
     if (bits.Order() == TBitOrder::LowFirst)
         return ReadEntityRecordsIn<TBitOrder::LowFirst>(bits, snapshot, delta, flagAfterCustom, out,
-                                                        lastNumber);
+                                                        placeFields, places);
     return ReadEntityRecordsIn<TBitOrder::HighFirst>(bits, snapshot, delta, flagAfterCustom, out,
-                                                     lastNumber);
+                                                     placeFields, places);
 }
 
 // The events of an event message, each kept in out unless it is null; false
@@ -425,8 +462,15 @@ void TPacketEntity::Visit(TFieldVisitor& visitor) const {
 
 bool TPacketEntityList::Read(TBitPart& part, TDeltaSnapshot snapshot, bool delta,
                              bool flagAfterCustom) {
-    if (!ReadEntityRecords(part.Reader(), snapshot, delta, flagAfterCustom, nullptr))
+    return Read(part, std::move(snapshot), delta, flagAfterCustom, nullptr);
+}
+
+bool TPacketEntityList::Read(TBitPart& part, TDeltaSnapshot snapshot, bool delta, bool flagAfterCustom,
+                             TFieldSelection* placeFields) {
+    std::unique_ptr<TPlayerPlaces> places = placeFields ? std::make_unique<TPlayerPlaces>() : nullptr;
+    if (!ReadEntityRecords(part.Reader(), snapshot, delta, flagAfterCustom, nullptr, placeFields, places.get()))
         return false;
+    Places = std::move(places);
     part.Finish();
     Kept = {part.Keep(), std::move(snapshot)};
     Delta = delta;
@@ -441,13 +485,6 @@ std::vector<TPacketEntity> TPacketEntityList::Decode() const {
     return entities;
 }
 
-std::vector<TPacketEntity> TPacketEntityList::DecodePlayers() const {
-    std::vector<TPacketEntity> players;
-    TBitReader bits = Kept.Bits.Reader();
-    ReadEntityRecords(bits, Kept.Snapshot, Delta, FlagAfterCustom, &players, Kept.Snapshot.MaxClients);
-    return players;
-}
-
 void TPacketEntityList::Visit(TFieldVisitor& visitor) const {
     visitor.BeginObject("entities");
     for (const TPacketEntity& entity : Decode())
@@ -455,10 +492,19 @@ void TPacketEntityList::Visit(TFieldVisitor& visitor) const {
     visitor.EndObject();
 }
 
+namespace {
+
+// The fields of the players' places when the reading keeps them.
+TFieldSelection* PlaceFields(TFullReadContext& context) {
+    return context.State.KeepPlayerPlaces ? &context.State.PlaceFields : nullptr;
+}
+
+} // namespace
+
 void THLDemoServerMessage_40::ReadFull(TFullReadContext& context) {
     EntityCount = THLDemoReader::ReadWord(context.Stream);
     TBitPart part(context);
-    if (!List.Read(part, context.State.Snapshot(), false, false))
+    if (!List.Read(part, context.State.Snapshot(), false, false, PlaceFields(context)))
         context.CannotPlace = true;
 }
 
@@ -471,8 +517,8 @@ void THLDemoServerMessage_41::ReadFull(TFullReadContext& context) {
     EntityCount = THLDemoReader::ReadWord(context.Stream);
     DeltaSequence = THLDemoReader::ReadByte(context.Stream);
     TBitPart part(context);
-    if (!List.Read(part, context.State.Snapshot(), true,
-                   context.State.EntityFlagAfterCustom()))
+    if (!List.Read(part, context.State.Snapshot(), true, context.State.EntityFlagAfterCustom(),
+                   PlaceFields(context)))
         context.CannotPlace = true;
 }
 

@@ -8,6 +8,7 @@
 #include "messages/full/KeptBits.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,16 @@ struct TPacketEntity : TPacketEntityHeader {
     void Visit(TFieldVisitor& visitor) const;
 };
 
+// A player's place as an entity list sent it (what was sent of origin and
+// yaw), its removal from the list, or (Sent 0) its being listed unchanged.
+struct TPlayerPlace {
+    static constexpr uint8_t kRemove = 1, kX = 2, kY = 4, kZ = 8, kYaw = 16;
+    uint16_t Number = 0;
+    uint8_t Sent = 0;
+    float X = 0, Y = 0, Z = 0, Yaw = 0;
+};
+using TPlayerPlaces = std::vector<TPlayerPlace>;
+
 // The entity list of a packetentities or deltapacketentities message, kept
 // as it came (the bulk of a recording made through HLTV).
 class TPacketEntityList {
@@ -140,15 +151,19 @@ public:
     // one more bit after the custom flag when flagAfterCustom) and keeps its
     // body; false when a record has no description.
     bool Read(TBitPart& part, TDeltaSnapshot snapshot, bool delta, bool flagAfterCustom);
+    // The same, keeping the players' places with the list when placeFields
+    // (origin[0..2] and angles[1] of the player description) is given.
+    bool Read(TBitPart& part, TDeltaSnapshot snapshot, bool delta, bool flagAfterCustom,
+              TFieldSelection* placeFields);
+    // The players' places kept by Read, handed over once (null when none were kept).
+    std::unique_ptr<TPlayerPlaces> TakePlaces() { return std::move(Places); }
     // The records, decoded from the kept body.
     std::vector<TPacketEntity> Decode() const;
-    // Only the records of the players (entities 1 to the server's player
-    // count), which come first: the rest of the body is not decoded.
-    std::vector<TPacketEntity> DecodePlayers() const;
     void Visit(TFieldVisitor& visitor) const;
 
 private:
     TKeptDeltaBody Kept;
+    std::unique_ptr<TPlayerPlaces> Places;
     bool Delta = false;
     bool FlagAfterCustom = false;
 };
@@ -158,7 +173,8 @@ class THLDemoServerMessage_40 : public THLDemoFullMessage {
 public:
     uint16_t EntityCount = 0; // entities in the resulting frame, not records
     std::vector<TPacketEntity> Entities() const { return List.Decode(); }
-    std::vector<TPacketEntity> Players() const { return List.DecodePlayers(); }
+    // The players' places when the reading kept them (once).
+    std::unique_ptr<TPlayerPlaces> TakePlayerPlaces() { return List.TakePlaces(); }
 
     using THLDemoFullMessage::THLDemoFullMessage;
     void ReadFull(TFullReadContext& context) override;
@@ -174,7 +190,7 @@ public:
     uint16_t EntityCount = 0;
     uint8_t DeltaSequence = 0; // the frame the changes apply to
     std::vector<TPacketEntity> Entities() const { return List.Decode(); }
-    std::vector<TPacketEntity> Players() const { return List.DecodePlayers(); }
+    std::unique_ptr<TPlayerPlaces> TakePlayerPlaces() { return List.TakePlaces(); }
 
     using THLDemoFullMessage::THLDemoFullMessage;
     void ReadFull(TFullReadContext& context) override;

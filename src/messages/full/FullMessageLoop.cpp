@@ -56,11 +56,14 @@ void ReadMessagesFull(THLDemoMacroServerMessage& frame, TMemoryStream& block,
 }
 
 void ReadMessagesFull(THLDemoMacroServerMessage& frame, TMemoryStream& block,
-                      THLDemoFileReadThread& thread, const TGameMessageFactory& createGameMessage) {
+                      THLDemoFileReadThread& thread, const TGameMessageFactory& createGameMessage,
+                      bool keepPlayerPlaces) {
     // Only full decoding keeps its state in the thread's slot.
-    if (!thread.DecoderState)
-        thread.DecoderState =
-            std::make_shared<TFullDecodingState>(thread.DemoFile->Header.NetProtocol);
+    if (!thread.DecoderState) {
+        auto state = std::make_shared<TFullDecodingState>(thread.DemoFile->Header.NetProtocol);
+        state->KeepPlayerPlaces = keepPlayerPlaces;
+        thread.DecoderState = std::move(state);
+    }
     auto& state = *static_cast<TFullDecodingState*>(thread.DecoderState.get());
     ReadMessagesFull(frame, block, thread, createGameMessage, state);
 }

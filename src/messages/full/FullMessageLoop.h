@@ -19,7 +19,9 @@ void ReadMessagesFull(THLDemoMacroServerMessage& frame, TMemoryStream& block,
 
 // The same with the state of the thread's reading, made on its first block
 // (the thread drops it when the reading ends).
+// keepPlayerPlaces: the entity lists keep their players' places (TPlayerPlace).
 void ReadMessagesFull(THLDemoMacroServerMessage& frame, TMemoryStream& block,
-                      THLDemoFileReadThread& thread, const TGameMessageFactory& createGameMessage);
+                      THLDemoFileReadThread& thread, const TGameMessageFactory& createGameMessage,
+                      bool keepPlayerPlaces = false);
 
 } // namespace orvalin
