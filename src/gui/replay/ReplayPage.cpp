@@ -3,9 +3,9 @@
 #include "app/replay/ReplayHeat.h"
 #include "app/replay/ReplayMarks.h"
 #include "gui/QtText.h"
-#include "gui/replay/GridBackdrop.h"
 #include "gui/replay/ReplayCanvas.h"
 #include "gui/replay/ReplayColours.h"
+#include "gui/replay/ReplayMaps.h"
 #include "gui/replay/ReplaySlider.h"
 
 #include <QCheckBox>
@@ -20,8 +20,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <limits>
 
 namespace orvalin {
 namespace {
@@ -38,18 +36,9 @@ QToolButton* Button(QStyle::StandardPixmap icon, const QString& tip, QWidget* pa
     return button;
 }
 
-// The map a time lies in: the last one started by then (the first before any).
-size_t MapIndexAt(const TReplay& replay, double time) {
-    size_t index = 0;
-    for (size_t i = 0; i < replay.Maps.size(); ++i)
-        if (replay.Maps[i].From <= time)
-            index = i;
-    return index;
-}
-
 } // namespace
 
-TReplayPage::TReplayPage(QWidget* parent) : QWidget(parent) {
+TReplayPage::TReplayPage(QWidget* parent) : QWidget(parent), Maps(std::make_unique<TReplayMaps>()) {
     cbRound = new QComboBox(this);
     cbRound->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* round = new QLabel(tr("&Round:"), this);
@@ -172,8 +161,8 @@ void TReplayPage::Restart() {
     Playback.SetSpeed(cbSpeed->currentData().toFloat());
     Choices.clear();
     Chosen = 0;
-    Backdrops.clear();
     Canvas->SetBackdrop(nullptr);
+    Maps->Clear();
     Canvas->Heat().SetPoints({});
     Canvas->ResetView();
     StartOrStopTicking();
@@ -286,22 +275,7 @@ void TReplayPage::ShowHeat() {
 }
 
 void TReplayPage::ShowBackdrop() {
-    const TReplay& replay = *Shown.Replay;
-    const size_t maps = std::max<size_t>(1, replay.Maps.size());
-    // A map more: the one before it ends where it starts.
-    if (Backdrops.size() != maps) {
-        Backdrops.clear();
-        for (size_t i = 0; i < maps; ++i) {
-            const double from =
-                i == 0 ? -std::numeric_limits<double>::infinity() : replay.Maps[i].From;
-            const double to = i + 1 < replay.Maps.size() ? replay.Maps[i + 1].From
-                                                         : std::numeric_limits<double>::infinity();
-            Backdrops.push_back(std::make_unique<TGridBackdrop>(from, to));
-        }
-    }
-    TReplayBackdrop* backdrop = Backdrops[MapIndexAt(replay, Playback.Time())].get();
-    if (auto* grid = dynamic_cast<TGridBackdrop*>(backdrop))
-        grid->Fit(replay);
+    const TReplayBackdrop* backdrop = &Maps->At(*Shown.Replay, Playback.Time());
     Canvas->SetBackdrop(backdrop);
     const QString earlyEnd = ToQString(Shown.EarlyEnd);
     const QString note = backdrop->Note();

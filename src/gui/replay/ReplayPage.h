@@ -29,7 +29,7 @@ class QToolButton;
 
 namespace orvalin {
 
-class TReplayBackdrop;
+class TReplayMaps;
 class TReplayCanvas;
 class TReplaySlider;
 
@@ -108,8 +108,7 @@ private:
     TReplayClock Playback;
     std::vector<TReplayRoundChoice> Choices;
     size_t Chosen = 0; // index into Choices
-    // One backdrop per map of the recording, made when first shown.
-    std::vector<std::unique_ptr<TReplayBackdrop>> Backdrops;
+    std::unique_ptr<TReplayMaps> Maps;
     QStackedWidget* Stack = nullptr;
     QTimer* Refresh = nullptr; // changes during a reading, shown together
     QTimer* Ticker = nullptr;  // playing
