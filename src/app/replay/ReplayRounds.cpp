@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 namespace orvalin {
@@ -47,13 +46,13 @@ std::string ReplayTimeText(double seconds) {
     const long long whole = std::isfinite(seconds) && seconds > 0
                                 ? static_cast<long long>(std::min(seconds, 3.6e9))
                                 : 0;
-    char text[32];
+    const auto twoDigits = [](long long value) {
+        return std::string(value < 10 ? "0" : "") + std::to_string(value);
+    };
     if (whole >= 3600)
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60,
-                      whole % 60);
-    else
-        std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
-    return text;
+        return std::to_string(whole / 3600) + ":" + twoDigits(whole / 60 % 60) + ":" +
+               twoDigits(whole % 60);
+    return std::to_string(whole / 60) + ":" + twoDigits(whole % 60);
 }
 
 } // namespace orvalin
