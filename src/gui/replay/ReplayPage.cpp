@@ -11,9 +11,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
@@ -82,17 +82,6 @@ TReplayPage::TReplayPage(QWidget* parent) : QWidget(parent), Maps(std::make_uniq
         Canvas->ShowHeat(shown);
         ShowHeat();
     });
-    const struct {
-        QKeySequence Key;
-        std::function<void()> Action;
-    } keys[] = {{QKeySequence(Qt::Key_Space), [this] { TogglePlay(); }},
-                {QKeySequence(Qt::Key_Comma), [this] { Step(-1); }},
-                {QKeySequence(Qt::Key_Period), [this] { Step(1); }}};
-    for (const auto& key : keys) {
-        auto* shortcut = new QShortcut(key.Key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, key.Action);
-    }
     ShowEmpty(tr("Select a demo to replay its rounds."), false);
 }
 
@@ -371,6 +360,23 @@ void TReplayPage::Tick() {
     Playback.Advance(seconds);
     StartOrStopTicking();
     ShowTime();
+}
+
+void TReplayPage::keyPressEvent(QKeyEvent* event) {
+    // Keys the focused control left unused: a check box or a button keeps its Space.
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+        case Qt::Key_Space:
+            return TogglePlay();
+        case Qt::Key_Comma:
+            return Step(-1);
+        case Qt::Key_Period:
+            return Step(1);
+        default:
+            break;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TReplayPage::showEvent(QShowEvent* event) {

@@ -83,6 +83,7 @@ signals:
     void ReadFullyClicked();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

@@ -25,6 +25,8 @@ const QColor kRing(0xF0, 0xA8, 0x00);
 // Unseen players fade to this opacity as they age over this many seconds.
 constexpr double kFaded = 0.35;
 constexpr double kFadeSeconds = 10;
+// The dead, and their names, step back behind the living.
+constexpr double kDeadOpacity = 0.75;
 // Names kept drawn at most; more (a long deathmatch's renames) start again.
 constexpr int kMostLabels = 512;
 
@@ -69,7 +71,7 @@ void TReplayPainter::Paint(QPainter& painter, const TReplay& replay, const TRepl
                 continue;
             const QPointF at = view.At(dot.X, dot.Y);
             const QColor colour = ReplayDotColour(replay, dot.Team);
-            painter.setOpacity(Opacity(dot));
+            painter.setOpacity(Opacity(dot) * (dot.Alive ? 1.0 : kDeadOpacity));
             // The ring below the dot and its tick, which cross it.
             if (dot.Recorder) {
                 painter.setBrush(Qt::NoBrush);

@@ -167,6 +167,11 @@ private slots:
         QTest::keyClick(page.Canvas, Qt::Key_Comma);
         QCOMPARE(page.Clock().Time(), paused - TReplayClock::kStep);
         QCOMPARE(page.tbTime->value(), TReplaySlider::ValueOf(paused - TReplayClock::kStep));
+        // A check box keeps its Space.
+        page.cbHeat->setFocus();
+        QTest::keyClick(page.cbHeat, Qt::Key_Space);
+        QVERIFY(page.cbHeat->isChecked());
+        QVERIFY(!page.Clock().Playing());
     }
 
     void aReplayWithoutPositionsSaysWhy_data() {
