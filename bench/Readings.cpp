@@ -103,11 +103,12 @@ TReadResult ReadWithIdleHandlers(const std::string& path, TReadMode mode, TDecod
     return Finish(file, path);
 }
 
-TReadResult ReadWithPresenter(const std::string& path, TDecodingMode decoding) {
+TReadResult ReadWithPresenter(const std::string& path, TDecodingMode decoding, bool replay = true) {
     TEventLoop loop;
     TDetailsViewModel model;
     TDemoDetailsPresenter presenter(model, TReadMode::Threaded);
     presenter.Decoding = decoding;
+    presenter.KeepReplay = replay;
     TDemoFileEntry entry;
     entry.Name = std::filesystem::path(path).filename().string();
     entry.Path = path;
@@ -136,6 +137,7 @@ TReadResult RunReading(TReading reading, const std::string& path) {
     case TReading::Presenter: return ReadWithPresenter(path, TDecodingMode::Plain);
     case TReading::FullInline: return ReadWithIdleHandlers(path, TReadMode::Inline, TDecodingMode::Full, false);
     case TReading::FullPresenter: return ReadWithPresenter(path, TDecodingMode::Full);
+    case TReading::FullPresenterNoReplay: return ReadWithPresenter(path, TDecodingMode::Full, false);
     }
     return {};
 }

@@ -17,7 +17,8 @@ enum class TReading {
     ThreadedWait,  // (c') threaded, the owner runs hand-overs while waiting (WaitFor)
     Presenter,     // (d) threaded, the details presenter, event loop
     FullInline,    // full decoding, inline, handlers that do nothing
-    FullPresenter, // full decoding, threaded, the details presenter, event loop
+    FullPresenter, // full decoding, threaded, the details presenter, event loop (with the replay)
+    FullPresenterNoReplay, // the same without the replay
 };
 
 struct TReadingInfo {
@@ -28,7 +29,7 @@ inline constexpr TReadingInfo kReadings[] = {
     {TReading::PlainRead, "a_plain_read"},       {TReading::Inline, "b_inline"},
     {TReading::Threaded, "c_threaded"},          {TReading::ThreadedWait, "c_threaded_waitfor"},
     {TReading::Presenter, "d_presenter"},        {TReading::FullInline, "full_inline"},
-    {TReading::FullPresenter, "full_presenter"},
+    {TReading::FullPresenter, "full_presenter"}, {TReading::FullPresenterNoReplay, "full_presenter_noreplay"},
 };
 
 struct TReadResult {

@@ -261,6 +261,7 @@ int RunInfo(const TInfoOptions& options) {
     TDemoDetailsPresenter presenter(model, TReadMode::Inline);
     presenter.NotCompleteDemoRead = options.Partial;
     presenter.Decoding = options.Decoding.Mode();
+    presenter.KeepReplay = false;
     const std::optional<TDemoFileStamp> stamp = ReadDemoFileStamp(options.File);
     try {
         presenter.ReadRow(DemoRowOfFile(options.File));

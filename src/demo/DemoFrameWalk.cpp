@@ -88,7 +88,10 @@ THLDemoFileReadThread::TFrameResult THLDemoFileReadThread::ReadFrame(int32_t ent
             Copy(layout.GameDataPrefix, "frame view");
             frame.ReadBody(CopyStream);
         } else {
-            stream.Seek(layout.GameDataPrefix, TSeekOrigin::Current);
+            // Bytes past the end read as zeros, and the block length after them too.
+            const int64_t infoStart = stream.Position();
+            frame.ReadBody(stream);
+            stream.Seek(infoStart + layout.GameDataPrefix, TSeekOrigin::Beginning);
         }
         SetWalkTime(frame.Time);
         frame.BlockLength = THLDemoReader::ReadLong(stream);

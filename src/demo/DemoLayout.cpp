@@ -1,5 +1,6 @@
 #include "demo/DemoLayout.h"
 
+#include "demo/DemoGameDataView.h"
 #include "demo/DemoProtocol4Frames.h"
 
 #include <array>
@@ -14,8 +15,8 @@ using enum TBodySource;
 
 // Demo protocol 5: the demo info before each block, the sequence info inside it.
 constexpr TFrameReading kProtocol5Frames[] = {
-    {GameData, Make<THLDemoMacroServerMessage>, "game data", 0},
-    {GameData, Make<THLDemoMacroServerMessage>, "game data", 0},
+    {GameData, Make<THLDemoMacroViewServerMessage>, "game data", 0},
+    {GameData, Make<THLDemoMacroViewServerMessage>, "game data", 0},
     {None, nullptr, "2:n/a", 0},
     {File, Make<THLDemoMacroClientCommand>, "client command", 64},
     {File, Make<THLDemoMacro_4>, "4:n/a", 32},

@@ -36,7 +36,9 @@ struct TDemoLayout {
     size_t MapNameSize;      // bytes of the header's map field
     size_t GameDirSize;      // bytes of the header's game-dir field with the map checksum after it
     int64_t GameDataPrefix;  // bytes between a game-data frame header and its block length
-    bool PrefixIsView;       // the prefix is the view of the frame (read), not demo info (skipped)
+    // The prefix is the view of the frame (copied and read), else the demo info
+    // (whose view fields the frame reads in place, the rest skipped).
+    bool PrefixIsView;
     int64_t ChannelHeaderSize; // bytes at the start of a block before its messages
     uint8_t EndOfSegment;    // the frame type that ends a segment
     std::span<const TFrameReading> Frames; // by frame type; types beyond are unknown

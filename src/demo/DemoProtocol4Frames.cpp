@@ -26,6 +26,15 @@ void THLDemoMacroChannelServerMessage::ReadBody(TStream& stream) {
     }
 }
 
+bool THLDemoMacroChannelServerMessage::View(TFrameView& view) const {
+    if (ViewOrigin == std::array<float, 3>{})
+        return false;
+    view.Origin = ViewOrigin;
+    view.Yaw = ViewAngles[1];
+    view.Entity = 0;
+    return true;
+}
+
 void THLDemoMacroChannelServerMessage::ReadChannelHeader(TStream& block) {
     const TFixedFields<kChannelHeaderSize> header(block);
     Sequence = header.ULong(0);

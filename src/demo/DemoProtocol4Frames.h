@@ -28,6 +28,8 @@ public:
     // The channel header at the start of the block; leaves the block at its messages.
     void ReadChannelHeader(TStream& block);
     void VisitFields(TFieldVisitor& visitor) const override;
+    // The view's origin (the eyes) and yaw; the player is not named.
+    bool View(TFrameView& view) const override;
 };
 
 // Type 3: the 28 bytes of sequence information.

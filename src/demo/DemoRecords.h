@@ -98,6 +98,14 @@ public:
     virtual void VisitFields(TFieldVisitor& /*visitor*/) const {}
 };
 
+// Where the recording player stood and looked when a game-data frame was written.
+struct TFrameView {
+    std::array<float, 3> Origin{};
+    float Yaw = 0;      // degrees
+    uint8_t Entity = 0; // the player's entity number (slot + 1); 0: not said
+    int32_t Health = -1; // -1: not said; 0 or less while the player is dead
+};
+
 // Types 0 and 1: a block of network messages.
 class THLDemoMacroServerMessage : public THLDemoMacro {
 public:
@@ -105,6 +113,9 @@ public:
     int32_t BlockLength = 0;
     TMessageList Messages;
     void VisitFields(TFieldVisitor& visitor) const override;
+    // The recording player's view of the frame; false when the frame keeps none
+    // (a recording made through HLTV writes no view).
+    virtual bool View(TFrameView& /*view*/) const { return false; }
 };
 
 class THLDemoMacroClientCommand : public THLDemoMacro {

@@ -1,5 +1,6 @@
 #include "demobuilder/DemoBuilder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -118,6 +119,13 @@ TSegment& TSegment::GameData(const std::vector<uint8_t>& block, uint8_t type) {
     return GameDataDeclared(static_cast<int32_t>(block.size()), block, type);
 }
 
+TSegment& TSegment::GameDataWithSkip(const std::vector<uint8_t>& skipStart,
+                                     const std::vector<uint8_t>& block, uint8_t type) {
+    GameData(block, type);
+    Frames.back().SkipStart = skipStart;
+    return *this;
+}
+
 TSegment& TSegment::GameDataDeclared(int32_t declaredLength, const std::vector<uint8_t>& bytes,
                                      uint8_t type) {
     return Add(type, TBytes().I32(declaredLength).Append(bytes).Data, true);
@@ -204,8 +212,11 @@ std::vector<uint8_t> TDemoBuilder::Build() const {
         const size_t start = out.Size();
         for (const TFrameSpec& frame : segment.Frames) {
             out.U8(frame.Type).F32(frame.Time).U32(frame.FrameNumber);
-            if (frame.ProtocolSkip)
-                out.Fill(skip, SkipFill);
+            if (frame.ProtocolSkip) {
+                const size_t start = std::min<size_t>(frame.SkipStart.size(), skip);
+                out.Append(std::vector<uint8_t>(frame.SkipStart.begin(), frame.SkipStart.begin() + start));
+                out.Fill(skip - start, SkipFill);
+            }
             out.Append(frame.Body);
         }
         out.Append(segment.Tail);

@@ -105,6 +105,8 @@ struct TFrameSpec {
     // between the frame header and Body (which starts with the block length).
     bool ProtocolSkip = false;
     std::vector<uint8_t> Body;
+    // The first of those skip bytes (the demo info or view); the rest are SkipFill.
+    std::vector<uint8_t> SkipStart = {};
 };
 
 class TSegment {
@@ -130,6 +132,10 @@ public:
 
     // Types 0 and 1: the protocol's skip bytes, the block length, the block.
     TSegment& GameData(const std::vector<uint8_t>& block, uint8_t type = 1);
+    // The same with the skip bytes starting with skipStart (a demo info that
+    // holds the recording player's view).
+    TSegment& GameDataWithSkip(const std::vector<uint8_t>& skipStart, const std::vector<uint8_t>& block,
+                               uint8_t type = 1);
     // A game-data frame whose block length field says declaredLength while
     // the bytes that follow are written as given (hostile lengths).
     TSegment& GameDataDeclared(int32_t declaredLength, const std::vector<uint8_t>& bytes,

@@ -59,6 +59,7 @@ bool TDemoDetailsPresenter::ReadAgain() {
 void TDemoDetailsPresenter::OpenFile(const std::string& path) {
     WaitingStatusText.reset();
     Read.Decoding = Decoding;
+    Read.KeepReplay = KeepReplay;
     Read.Open(path);
 }
 

@@ -36,6 +36,8 @@ public:
     // The preference "Decode all messages (slower, complete)"; taken by the
     // next file opened.
     TDecodingMode Decoding = TDecodingMode::Plain;
+    // Whether a full reading keeps the replay (the window's "Replay" tab).
+    bool KeepReplay = true;
     // Called once a reading has read every frame or ended at a fault (not
     // after a stop), after its finish event has filled the views.
     std::function<void()> OnReadingComplete;

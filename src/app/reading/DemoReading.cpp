@@ -57,6 +57,14 @@ void TDemoReading::Forget() {
     // demo's facts hold megabytes. The tracker's match is this object's.
     Known = TReadingFacts{};
     Tracker.Reset();
+    Recorder.Reset();
+}
+
+void TDemoReading::MatchChanged() {
+    if (Recording)
+        Recorder.MatchChanged(Known.Match);
+    if (Listener)
+        Listener->MatchChanged();
 }
 
 void TDemoReading::AttachHandlers(THLDemoFile& file) {
@@ -77,6 +85,7 @@ void TDemoReading::AttachHandlers(THLDemoFile& file) {
 void TDemoReading::DemoReadStart(bool& /*Stop*/) {
     Emulation = std::make_unique<THLServerEmulation>();
     Forget();
+    Recording = KeepReplay && InstalledDecoding == TDecodingMode::Full;
     if (Listener)
         Listener->ReadingStarted();
 }
@@ -89,6 +98,11 @@ void TDemoReading::DemoReadFinish() {
         Known.Interrupted = Demo->InterruptedRecording;
     }
     const bool matchChanged = Tracker.Finish();
+    if (Recording) {
+        if (matchChanged)
+            Recorder.MatchChanged(Known.Match);
+        Recorder.Finish();
+    }
     if (Listener)
         Listener->ReadingFinished(matchChanged);
 }
@@ -111,6 +125,8 @@ void TDemoReading::DemoFrame(THLDemoMacro& frame, bool& stop) {
     Known.Interrupted = Demo->InterruptedRecording;
     Known.LastFrameTime = frame.Time;
     ++Known.Frames;
+    if (Recording)
+        Recorder.Frame(frame);
     if (Listener)
         Listener->FrameRead(frame, stop);
 }
@@ -145,8 +161,10 @@ void TDemoReading::DemoServerInfo(THLDemoServerMessage& message, bool& /*Stop*/)
     Known.ReadErrorsBeforeServerInfo = Known.ReadErrors.size();
     if (Listener)
         Listener->ServerInfoRead();
-    if (Tracker.MapChange() && Listener)
-        Listener->MatchChanged();
+    if (Recording)
+        Recorder.ServerInfo(info->MapFileName, info->GameDir, info->MaxPlayers);
+    if (Tracker.MapChange())
+        MatchChanged();
 }
 
 void TDemoReading::DemoServerMessage(THLDemoServerMessage& message, bool& /*Stop*/) {
@@ -162,8 +180,8 @@ void TDemoReading::DemoUpdateUserInfo(THLDemoServerMessage& message, bool& /*Sto
         return;
     if (Emulation) {
         Emulation->UpdateUserInfo(update->Slot, update->UserId, update->UserInfo);
-        if (Tracker.PlayerInfo(update->Slot, *Emulation) && Listener)
-            Listener->MatchChanged();
+        if (Tracker.PlayerInfo(update->Slot, *Emulation))
+            MatchChanged();
     }
     // An empty text describes a free slot (the first releases send one for
     // every free slot, all with user id 0): no player.
@@ -179,6 +197,8 @@ void TDemoReading::DemoUpdateUserInfo(THLDemoServerMessage& message, bool& /*Sto
     player.Slot = update->Slot;
     player.Settings = UserInfoPairs(SplitUserInfo(update->UserInfo));
     player.Names.push_back(SettingValue(player.Settings, "name"));
+    if (Recording)
+        Recorder.PlayerInfo(update->Slot, player.Names.back());
     player.SteamId = SettingValue(player.Settings, "*sid");
     if (Listener)
         Listener->PlayerChanged(index, appended);
@@ -189,8 +209,8 @@ void TDemoReading::DemoGameMessage(THLDemoServerMessage& message, float time, bo
     if (!decoded || !Emulation)
         return;
     // The match reads a few kinds no decoder needs (ResetHUD) by name alone.
-    if (Tracker.GameMessage(*decoded, time, *Emulation) && Listener)
-        Listener->MatchChanged();
+    if (Tracker.GameMessage(*decoded, time, *Emulation))
+        MatchChanged();
     // A message no decoder matched is neither recorded nor listed.
     if (typeid(*decoded) == typeid(THLGameMessage))
         return;

@@ -9,6 +9,7 @@
 #include "app/match/MatchTracker.h"
 #include "app/reading/ReadingFacts.h"
 #include "app/replay/Replay.h"
+#include "app/replay/ReplayRecorder.h"
 #include "demo/DemoFile.h"
 #include "game/MessageDecoding.h"
 #include "game/ServerEmulation.h"
@@ -72,8 +73,8 @@ public:
     // Where the players were, as far as read: kept by a full reading only
     // (Decoding Full and KeepReplay), empty otherwise.
     const TReplay& Replay() const { return Replayed; }
-    // Whether a full reading keeps the replay (on unless a caller has no use for it).
-    bool KeepReplay = true;
+    // Whether a full reading keeps the replay; taken by the next Open.
+    bool KeepReplay = false;
     // The demo file (none before the first Open).
     THLDemoFile* File() const { return Demo.get(); }
     // The path of the file read last, or empty.
@@ -96,6 +97,8 @@ public:
 private:
     void AttachHandlers(THLDemoFile& file);
     void Forget();
+    // The match changed: the replay takes its kills, rounds and teams.
+    void MatchChanged();
 
     TReadMode Mode;
     std::unique_ptr<THLDemoFile> Demo;
@@ -103,6 +106,8 @@ private:
     std::unique_ptr<THLServerEmulation> Emulation;
     TReadingFacts Known;
     TReplay Replayed;
+    TReplayRecorder Recorder{Replayed};
+    bool Recording = false; // this read keeps the replay
     TMatchTracker Tracker{Known.Match};
 };
 

@@ -93,7 +93,8 @@ void ReadOrSkipDelta(TBitReader& bits, const TDeltaDescriptionPtr& description, 
 // (Order): it runs for every record of a list.
 template <TBitOrder Order>
 bool ReadEntityRecordsIn(TBitReader& bits, const TDeltaSnapshot& snapshot, bool delta,
-                         bool flagAfterCustom, std::vector<TPacketEntity>* out) {
+                         bool flagAfterCustom, std::vector<TPacketEntity>* out,
+                         uint32_t lastNumber) {
     const TEntityDescriptions descriptions(snapshot);
     uint32_t number = 0;
     for (;;) {
@@ -119,6 +120,9 @@ bool ReadEntityRecordsIn(TBitReader& bits, const TDeltaSnapshot& snapshot, bool 
             number += run.Take(6);
         }
         header.Number = static_cast<uint16_t>(number);
+        // The records come in entity order: the rest are beyond the ones asked for.
+        if (number > lastNumber)
+            return true;
         if (!header.Remove) {
             header.Custom = run.TakeBit();
             if (delta && flagAfterCustom)
@@ -160,10 +164,13 @@ bool ReadEntityRecordsIn(TBitReader& bits, const TDeltaSnapshot& snapshot, bool 
 
 // The same in the reader's bit order.
 bool ReadEntityRecords(TBitReader& bits, const TDeltaSnapshot& snapshot, bool delta,
-                       bool flagAfterCustom, std::vector<TPacketEntity>* out) {
+                       bool flagAfterCustom, std::vector<TPacketEntity>* out,
+                       uint32_t lastNumber = UINT32_MAX) {
     if (bits.Order() == TBitOrder::LowFirst)
-        return ReadEntityRecordsIn<TBitOrder::LowFirst>(bits, snapshot, delta, flagAfterCustom, out);
-    return ReadEntityRecordsIn<TBitOrder::HighFirst>(bits, snapshot, delta, flagAfterCustom, out);
+        return ReadEntityRecordsIn<TBitOrder::LowFirst>(bits, snapshot, delta, flagAfterCustom, out,
+                                                        lastNumber);
+    return ReadEntityRecordsIn<TBitOrder::HighFirst>(bits, snapshot, delta, flagAfterCustom, out,
+                                                     lastNumber);
 }
 
 // The events of an event message, each kept in out unless it is null; false
@@ -432,6 +439,13 @@ std::vector<TPacketEntity> TPacketEntityList::Decode() const {
     TBitReader bits = Kept.Bits.Reader();
     ReadEntityRecords(bits, Kept.Snapshot, Delta, FlagAfterCustom, &entities);
     return entities;
+}
+
+std::vector<TPacketEntity> TPacketEntityList::DecodePlayers() const {
+    std::vector<TPacketEntity> players;
+    TBitReader bits = Kept.Bits.Reader();
+    ReadEntityRecords(bits, Kept.Snapshot, Delta, FlagAfterCustom, &players, Kept.Snapshot.MaxClients);
+    return players;
 }
 
 void TPacketEntityList::Visit(TFieldVisitor& visitor) const {

@@ -142,6 +142,9 @@ public:
     bool Read(TBitPart& part, TDeltaSnapshot snapshot, bool delta, bool flagAfterCustom);
     // The records, decoded from the kept body.
     std::vector<TPacketEntity> Decode() const;
+    // Only the records of the players (entities 1 to the server's player
+    // count), which come first: the rest of the body is not decoded.
+    std::vector<TPacketEntity> DecodePlayers() const;
     void Visit(TFieldVisitor& visitor) const;
 
 private:
@@ -155,6 +158,7 @@ class THLDemoServerMessage_40 : public THLDemoFullMessage {
 public:
     uint16_t EntityCount = 0; // entities in the resulting frame, not records
     std::vector<TPacketEntity> Entities() const { return List.Decode(); }
+    std::vector<TPacketEntity> Players() const { return List.DecodePlayers(); }
 
     using THLDemoFullMessage::THLDemoFullMessage;
     void ReadFull(TFullReadContext& context) override;
@@ -170,6 +174,7 @@ public:
     uint16_t EntityCount = 0;
     uint8_t DeltaSequence = 0; // the frame the changes apply to
     std::vector<TPacketEntity> Entities() const { return List.Decode(); }
+    std::vector<TPacketEntity> Players() const { return List.DecodePlayers(); }
 
     using THLDemoFullMessage::THLDemoFullMessage;
     void ReadFull(TFullReadContext& context) override;
