@@ -105,7 +105,10 @@ struct TShownPage {
     TReplayPage Page;
     explicit TShownPage(bool heat) {
         Page.Source = [] {
-            return TReplaySource{&BenchReplay().Replay, &BenchReplay().Match, true, false, {}};
+            TReplaySource source;
+            source.Replay = &BenchReplay().Replay;
+            source.Match = &BenchReplay().Match;
+            return source;
         };
         Page.resize(kCanvas + QSize(20, 90));
         Page.show();

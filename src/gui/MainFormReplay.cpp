@@ -27,6 +27,8 @@ TReplaySource TMainForm::ReplaySource() const {
     source.Match = &facts.Match;
     source.KeepsPositions = reading.Decoding == TDecodingMode::Full && reading.KeepReplay;
     source.Reading = !facts.Completed && file->Thread && !file->Thread->Finished();
+    source.GamePath = Settings.GamePath;
+    source.Home = Options.Environment.Home;
     if (!facts.FailureText.empty())
         source.EarlyEnd = EarlyEndText(facts.FailureOffset, facts.FailureText);
     return source;

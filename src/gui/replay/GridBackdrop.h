@@ -1,9 +1,10 @@
 #pragma once
-// A neutral grid behind the replay where there is no image of the map: a
-// square fitted to the positions the recording holds on the map, with a line
-// every so many world units.
+// A neutral grid behind the replay where the game's overview of the map is
+// not at hand: a square fitted to the positions the recording shows on the
+// map, with a line every so many world units.
 
 #include "app/replay/Replay.h"
+#include "app/replay/ReplayFrame.h"
 #include "gui/replay/ReplayBackdrop.h"
 
 #include <cstddef>
@@ -13,29 +14,29 @@ namespace orvalin {
 
 class TGridBackdrop : public TReplayBackdrop {
 public:
-    // The positions of the map's time (from..to: the time it is played on) count.
-    TGridBackdrop(double from, double to);
+    // The positions of the map's time count (from..to: while it is played);
+    // note: the line for under the map (why there is no overview).
+    TGridBackdrop(double from, double to, QString note = {});
     // Takes in the samples added since the last call (the replay grows while
-    // it is read); true when the fit changed.
+    // it is read); true when the square changed.
     bool Fit(const TReplay& replay);
+    const TReplayFrame& Frame() const { return Square; }
 
     QRectF Area() const override { return QRectF(0, 0, kSide, kSide); }
     QPointF MapPixel(double worldX, double worldY) const override;
     void Paint(QPainter& painter) const override;
-
-    // The world units between two grid lines.
-    double Step() const;
+    QString Note() const override { return Line; }
+    int Revision() const override { return Fits; }
 
 private:
     static constexpr double kSide = 1024;
-    void Place();
 
     double From, To;
+    QString Line;
     std::vector<size_t> Counted; // samples taken in, per track
-    bool Any = false;
-    double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0; // of the positions taken in
-    // The square shown, in world units: its left, its top (largest y) and side.
-    double Left = -512, Top = 512, WorldSide = 1024;
+    TWorldBounds Bounds;
+    TReplayFrame Square = FitReplayFrame(TWorldBounds{});
+    int Fits = 0;
 };
 
 } // namespace orvalin

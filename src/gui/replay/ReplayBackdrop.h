@@ -22,6 +22,9 @@ public:
     virtual void Paint(QPainter& painter) const = 0;
     // A line for under the map ("No overview for de_dust2: ..."), or empty.
     virtual QString Note() const { return {}; }
+    // Moves on when the map moves under the same backdrop (a grid fitted
+    // anew to more positions): what was drawn of it is drawn again.
+    virtual int Revision() const { return 0; }
 };
 
 } // namespace orvalin

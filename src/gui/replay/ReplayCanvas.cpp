@@ -75,14 +75,28 @@ void TReplayCanvas::PaintReplay(QPainter& painter, QSize size) {
     if (!Map || !Replay)
         return;
     const TReplayView view{Map, MapToCanvas(size)};
-    painter.save();
-    painter.setTransform(view.MapToCanvas, true);
-    Map->Paint(painter);
-    painter.restore();
+    PaintBackdrop(painter, view, size);
     if (HeatShown)
         HeatLayer.Paint(painter, *Replay, view, size);
     FillReplayScene(*Replay, Now, Scene);
     Painter.Paint(painter, *Replay, Scene, view);
+}
+
+void TReplayCanvas::PaintBackdrop(QPainter& painter, const TReplayView& view, QSize size) {
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    if (Background.size() != size * ratio || BackgroundView != view.MapToCanvas ||
+        BackgroundOf != Map || BackgroundRevision != Map->Revision()) {
+        Background = QImage(size * ratio, QImage::Format_RGB32);
+        Background.setDevicePixelRatio(ratio);
+        Background.fill(kOutside);
+        QPainter paint(&Background);
+        paint.setTransform(view.MapToCanvas);
+        Map->Paint(paint);
+        BackgroundView = view.MapToCanvas;
+        BackgroundOf = Map;
+        BackgroundRevision = Map->Revision();
+    }
+    painter.drawImage(QPointF(0, 0), Background);
 }
 
 std::vector<TReplayCanvas::TDrawnDot> TReplayCanvas::DrawnDots() {

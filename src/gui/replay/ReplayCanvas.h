@@ -7,6 +7,8 @@
 #include "gui/replay/ReplayHeatLayer.h"
 #include "gui/replay/ReplayPainter.h"
 
+#include <QImage>
+#include <QTransform>
 #include <QWidget>
 
 #include <cstdint>
@@ -59,6 +61,8 @@ protected:
 
 private:
     void ZoomAt(QPointF at, double factor);
+    // The map as the view shows it, drawn again only when the view or the map changed.
+    void PaintBackdrop(QPainter& painter, const TReplayView& view, QSize size);
 
     const TReplay* Replay = nullptr;
     const TReplayBackdrop* Map = nullptr;
@@ -67,6 +71,10 @@ private:
     TReplayPainter Painter;
     TReplayHeatLayer HeatLayer;
     bool HeatShown = false;
+    QImage Background;
+    QTransform BackgroundView;
+    const TReplayBackdrop* BackgroundOf = nullptr;
+    int BackgroundRevision = 0;
     // The user's zoom and move, after the map is fitted into the canvas.
     double Scale = 1;
     QPointF Shift;

@@ -27,7 +27,7 @@ void TReplayHeatLayer::Paint(QPainter& painter, const TReplay& replay, const TRe
                              QSize size) {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     if (Stale || DrawnView != view.MapToCanvas || DrawnBackdrop != view.Backdrop ||
-        Drawn.size() != size * ratio)
+        DrawnRevision != view.Backdrop->Revision() || Drawn.size() != size * ratio)
         Draw(replay, view, size, ratio);
     painter.drawImage(QPointF(0, 0), Drawn);
 }
@@ -37,6 +37,7 @@ void TReplayHeatLayer::Draw(const TReplay& replay, const TReplayView& view, QSiz
     Stale = false;
     DrawnView = view.MapToCanvas;
     DrawnBackdrop = view.Backdrop;
+    DrawnRevision = view.Backdrop->Revision();
     Drawn = QImage(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
     Drawn.setDevicePixelRatio(pixelRatio);
     Drawn.fill(Qt::transparent);

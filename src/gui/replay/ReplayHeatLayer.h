@@ -31,6 +31,7 @@ private:
     bool Stale = true;
     QTransform DrawnView;
     const TReplayBackdrop* DrawnBackdrop = nullptr;
+    int DrawnRevision = 0;
 };
 
 } // namespace orvalin

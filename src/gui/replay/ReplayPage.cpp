@@ -185,6 +185,7 @@ void TReplayPage::ShowSource() {
     if (!Shown.Replay)
         return ShowEmpty(tr("Select a demo to replay its rounds."), false);
     Canvas->SetReplay(Shown.Replay);
+    Maps->SetGame(Shown.GamePath, Shown.Home);
     if (!Shown.Replay->HasPositions()) {
         if (!Shown.KeepsPositions)
             return ShowEmpty(

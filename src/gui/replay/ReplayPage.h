@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,10 @@ struct TReplaySource {
     bool KeepsPositions = true; // the reading decodes every message, as the replay needs
     bool Reading = false;       // the reading goes on: the replay grows
     std::string EarlyEnd;       // the text of the reading's early end, or empty
+    // Where the maps' overviews are looked for: the options' game, the home
+    // holding the Steam libraries.
+    std::string GamePath;
+    std::filesystem::path Home;
 };
 
 class TReplayPage : public QWidget {

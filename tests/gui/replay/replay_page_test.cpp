@@ -11,10 +11,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace orvalin;
@@ -72,7 +76,11 @@ struct TFixture {
         Match.Kills = {matchKill};
     }
     TReplaySource Source(bool reading = false) const {
-        return {&Replay, &Match, true, reading, {}};
+        TReplaySource source;
+        source.Replay = &Replay;
+        source.Match = &Match;
+        source.Reading = reading;
+        return source;
     }
 };
 
@@ -147,6 +155,46 @@ private slots:
         QCOMPARE(page.Clock().Time(), 40.5);
     }
 
+    void theMapsOverviewIsBehindTheDotsAndItsAbsenceIsSaid() {
+        TFixture fixture;
+        fixture.Replay.Maps = {{0, "de_dust2", "cstrike"}};
+        QTemporaryDir game;
+        TReplayPage page;
+        page.Source = [&] {
+            TReplaySource source = fixture.Source();
+            source.GamePath = game.path().toStdString();
+            source.Home = game.filePath("home").toStdString();
+            return source;
+        };
+        page.resize(800, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY2(page.lNote->text().startsWith("No overview for de_dust2: looked for "),
+                 qPrintable(page.lNote->text()));
+        QVERIFY(page.lNote->text().contains(
+            QDir(game.path()).filePath("cstrike/overviews/de_dust2.txt")));
+
+        // Rotated, zoom 1, origin 0: the world point (800, 400) is the pixel
+        // (800/8 + 512, (3072 - 400)/8) of the 1024x768 image.
+        QVERIFY(QDir(game.path()).mkpath("cstrike/overviews"));
+        QFile description(game.filePath("cstrike/overviews/de_dust2.txt"));
+        QVERIFY(description.open(QIODevice::WriteOnly));
+        description.write("global\n{\n ZOOM 1\n ORIGIN 0 0 0\n ROTATED 1\n}\nlayer\n{\n IMAGE "
+                          "\"overviews/de_dust2.bmp\"\n}\n");
+        description.close();
+        QImage image(1024, 768, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(game.filePath("cstrike/overviews/de_dust2.bmp")));
+        page.Restart();
+        QVERIFY(page.lNote->isHidden());
+        page.tbTime->setValue(30000);
+        const auto dots = page.Canvas->DrawnDots();
+        const auto* guard = DotOf(dots, 1);
+        QVERIFY(guard);
+        QVERIFY(
+            Near(guard->At, page.Canvas->MapToCanvas(page.Canvas->size()).map(QPointF(612, 334))));
+    }
+
     void spaceTogglesPlayingAndTheFrameKeysStep() {
         TFixture fixture;
         TReplayPage page;
@@ -194,8 +242,11 @@ private slots:
         }
         TReplayPage page;
         page.Source = [&] {
-            return TReplaySource{&replay, nullptr, keepsPositions, false,
-                                 "Reading ended early at offset 9: cut"};
+            TReplaySource source;
+            source.Replay = &replay;
+            source.KeepsPositions = keepsPositions;
+            source.EarlyEnd = "Reading ended early at offset 9: cut";
+            return source;
         };
         QSignalSpy readFully(&page, &TReplayPage::ReadFullyClicked);
         page.show();
