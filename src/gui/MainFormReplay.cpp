@@ -31,6 +31,10 @@ TReplaySource TMainForm::ReplaySource() const {
     source.Home = Options.Environment.Home;
     if (!facts.FailureText.empty())
         source.EarlyEnd = EarlyEndText(facts.FailureOffset, facts.FailureText);
+    else if (facts.Interrupted && facts.Completed)
+        source.EarlyEnd =
+            "No directory: the game did not finish this recording, which is replayed as far as "
+            "it was written.";
     return source;
 }
 

@@ -40,7 +40,7 @@ struct TReplaySource {
     const TMatch* Match = nullptr;
     bool KeepsPositions = true; // the reading decodes every message, as the replay needs
     bool Reading = false;       // the reading goes on: the replay grows
-    std::string EarlyEnd;       // the text of the reading's early end, or empty
+    std::string EarlyEnd;       // the reading's early end (or the recording's), or empty
     // Where the maps' overviews are looked for: the options' game, the home
     // holding the Steam libraries.
     std::string GamePath;
