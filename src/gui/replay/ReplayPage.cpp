@@ -52,6 +52,9 @@ TReplayPage::TReplayPage(QWidget* parent) : QWidget(parent), Maps(std::make_uniq
     top->addSpacing(12);
     top->addWidget(cbHeat);
     top->addStretch(1);
+    lMap = new QLabel(this);
+    lMap->setTextFormat(Qt::PlainText);
+    top->addWidget(lMap);
 
     Canvas = new TReplayCanvas(this);
     Stack = new QStackedWidget(this);
@@ -173,6 +176,7 @@ void TReplayPage::ShowEmpty(const QString& text, bool offerFullReading) {
                              static_cast<QWidget*>(cbSpeed)})
         control->setEnabled(false);
     lTime->clear();
+    lMap->clear();
 }
 
 void TReplayPage::ShowSource() {
@@ -266,6 +270,10 @@ void TReplayPage::ShowHeat() {
 
 void TReplayPage::ShowBackdrop() {
     const TReplayBackdrop* backdrop = &Maps->At(*Shown.Replay, Playback.Time());
+    const TReplayMap* map = Shown.Replay->MapAt(static_cast<float>(Playback.Time()));
+    const QString mapName = map ? ToQString(map->Name) : QString();
+    if (lMap->text() != mapName)
+        lMap->setText(mapName);
     Canvas->SetBackdrop(backdrop);
     const QString earlyEnd = ToQString(Shown.EarlyEnd);
     const QString note = backdrop->Note();

@@ -70,6 +70,7 @@ public:
 
     QComboBox* cbRound = nullptr;
     QCheckBox* cbHeat = nullptr;
+    QLabel* lMap = nullptr; // the map played at the time shown
     TReplayCanvas* Canvas = nullptr;
     QLabel* lEmpty = nullptr;          // why there is nothing to replay
     QPushButton* bReadFully = nullptr; // "Read this demo with all messages decoded"
