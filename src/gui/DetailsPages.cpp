@@ -1,6 +1,7 @@
 #include "gui/DetailsPages.h"
 
 #include "gui/MatchPage.h"
+#include "gui/replay/ReplayPage.h"
 #include "gui/widgets/ValueField.h"
 
 #include <QCheckBox>
@@ -96,6 +97,17 @@ TDetailsPages::TDetailsPages(QWidget* parent)
     addTab(MakeMessages(), tr("Messages"));
     Match = new TMatchPage;
     addTab(Match, tr("Match"));
+    Replay = new TReplayPage;
+    addTab(Replay, tr("Replay"));
+    // The tab shows first: it takes in the replay as far as read.
+    connect(Match, &TMatchPage::RoundChosen, this, [this](size_t round) {
+        setCurrentIndex(ReplayPage);
+        Replay->OpenAtRound(round);
+    });
+    connect(Match, &TMatchPage::KillChosen, this, [this](size_t kill) {
+        setCurrentIndex(ReplayPage);
+        Replay->OpenAtKill(kill);
+    });
     addTab(MakeIrcBot(), tr("IRC Bot"));
     addTab(MakeErrors(), tr("Errors"));
     setCurrentIndex(ServerPage);

@@ -1,7 +1,8 @@
 #pragma once
 // The tabs under the demo list: "General", "Server", "Players", "Console",
-// "Messages", "Match", "IRC Bot" and "Errors". Widgets only; TMainForm binds them to
-// the presenter's view model.
+// "Messages", "Match", "Replay", "IRC Bot" and "Errors". Widgets only; TMainForm
+// binds them to the presenter's view model. A round or a kill double-clicked
+// in "Match" opens "Replay" there.
 
 #include <QTabWidget>
 
@@ -16,12 +17,23 @@ class QTreeWidget;
 namespace orvalin {
 
 class TMatchPage;
+class TReplayPage;
 class TValueField;
 
 class TDetailsPages : public QTabWidget {
     Q_OBJECT
 public:
-    enum Page { GeneralPage, ServerPage, PlayersPage, ConsolePage, MessagesPage, MatchPage, IrcBotPage, ErrorsPage };
+    enum Page {
+        GeneralPage,
+        ServerPage,
+        PlayersPage,
+        ConsolePage,
+        MessagesPage,
+        MatchPage,
+        ReplayPage,
+        IrcBotPage,
+        ErrorsPage
+    };
     enum GeneralValue { gName, gSize, gHalfLifeVersion, gNetworkVersion, gMap, gModification,
                         gDemoVersion, gDuration, GeneralValueCount };
     enum ServerValue { sName, sMaxclients, sGame, sMap, sHltv, sMapcycle, ServerValueCount };
@@ -38,6 +50,7 @@ public:
     QPushButton* bExportChat = nullptr;
     QPlainTextEdit* mErrors = nullptr;
     TMatchPage* Match = nullptr; // the "Match" tab
+    TReplayPage* Replay = nullptr; // the "Replay" tab
 
     // The inert "IRC Bot" tab.
     QComboBox* cbIrcWindow = nullptr;

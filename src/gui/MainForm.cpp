@@ -8,6 +8,7 @@
 #include "gui/QtText.h"
 #include "gui/SearchThread.h"
 #include "gui/ShellTreeView.h"
+#include "gui/replay/ReplayPage.h"
 #include "gui/widgets/PlayFromList.h"
 #include "gui/widgets/WindowFit.h"
 #include "library/LibraryPath.h"
@@ -74,6 +75,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
     BuildLayout();
     BuildMenus();
     BindDetails();
+    BindReplay();
     FormCreate();
     LibraryPanel = new TLibraryPanel(*this, DefaultLibraryPath(Options.Environment));
     NameParts();
@@ -107,6 +109,7 @@ TMainForm::~TMainForm()
     // Nothing reads any more; the views are not told of anything from here on.
     View.OnChange = nullptr;
     Presenter.OnReadingEnded = nullptr;
+    PageControl1->Replay->Source = nullptr;
     // A stopped scan may still be listing; it never waits for us, so this is short.
     if (Search)
         Search->Terminate();

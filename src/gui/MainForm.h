@@ -33,6 +33,7 @@ namespace orvalin {
 class TDemoListView;
 class TLibraryPanel;
 class TDetailsPages;
+struct TReplaySource;
 class TMessageListModel;
 class TViewAppendBatch;
 class TRegistryStore;
@@ -245,6 +246,13 @@ private:
     void ShowSelectedRow();
     // "Export Chat..." is enabled while the reading shown has chat lines.
     void ShowExportChat();
+
+    // The "Replay" tab: what it shows, told of the reading's changes.
+    void BindReplay();
+    TReplaySource ReplaySource() const;
+    void ReplayViewChanged(const TViewChangeNote& note);
+    // Reads the demo shown again with every message decoded, whatever the preference says.
+    void ReadFullyForReplay();
 
     void LoadWindowState();
     void SaveWindowState();

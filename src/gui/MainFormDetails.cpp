@@ -5,6 +5,7 @@
 #include "gui/MatchPage.h"
 #include "gui/MessageListModel.h"
 #include "gui/QtText.h"
+#include "gui/replay/ReplayPage.h"
 #include "gui/widgets/ColouredTextDelegate.h"
 #include "gui/widgets/CutOffToolTips.h"
 #include "gui/widgets/FollowEnd.h"
@@ -103,7 +104,10 @@ void TMainForm::BindDetails()
     PageControl1->Match->SetMatch(View.Match);
     Appended = new TViewAppendBatch(
         [this](TDetailsView view, size_t from, size_t last) { ShowAppended(view, from, last); }, this);
-    Presenter.OnReadingEnded = [this] { Appended->Flush(); };
+    Presenter.OnReadingEnded = [this] {
+        Appended->Flush();
+        PageControl1->Replay->SourceChanged();
+    };
     View.OnChange = [this](const TViewChangeNote& note) { OnViewChange(note); };
     connect(PageControl1->lwSlots, &QTreeWidget::currentItemChanged, this, &TMainForm::lwSlotsChange);
     connect(PageControl1->cbGmsgList, &QComboBox::activated, this, &TMainForm::cbGmsgListChange);
@@ -168,6 +172,7 @@ void TMainForm::cbGmsgListChange(int entry)
 
 void TMainForm::OnViewChange(const TViewChangeNote& note)
 {
+    ReplayViewChanged(note);
     if (TViewAppendBatch::Batched(note.View)) {
         // The match tab is drawn whole: its changes wait too, as one.
         if (note.Change != TViewChange::Reset || note.View == TDetailsView::Match) {

@@ -122,6 +122,17 @@ TMatchPage::TMatchPage(QWidget* parent) : QWidget(parent) {
     Refresh->setInterval(kRefreshMilliseconds);
     connect(Refresh, &QTimer::timeout, this, &TMatchPage::ShowMatch);
     connect(lwRounds, &QTableWidget::itemSelectionChanged, this, &TMatchPage::ShowKills);
+    connect(lwRounds, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        if (Match && row >= 0 && static_cast<size_t>(row) < Match->Rounds.size())
+            emit RoundChosen(static_cast<size_t>(row));
+    });
+    connect(lwKills, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        const size_t kill = FirstKillShown + static_cast<size_t>(row);
+        if (Match && row >= 0 && kill < Match->Kills.size())
+            emit KillChosen(kill);
+    });
+    lwRounds->setToolTip(tr("Double-click a round to replay it"));
+    lwKills->setToolTip(tr("Double-click a kill to replay it"));
 }
 
 void TMatchPage::SetMatch(const TMatch* match) {
@@ -300,6 +311,7 @@ void TMatchPage::ShowKills() {
             count = Match->Rounds[row].KillCount;
         }
     }
+    FirstKillShown = first;
     lwKills->setRowCount(static_cast<int>(count));
     for (int row = 0; row < static_cast<int>(count); ++row) {
         const TMatchKill& kill = Match->Kills[first + static_cast<size_t>(row)];

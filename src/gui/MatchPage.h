@@ -4,7 +4,8 @@
 // the rounds of a Counter-Strike match and the kills of the selected round
 // (every kill when no round is selected, or for a game without rounds).
 // Shows a TMatch; changes that come fast while a demo is read are shown
-// together, a moment later.
+// together, a moment later. A double-click on a round or a kill asks for its
+// replay.
 
 #include "app/match/Match.h"
 
@@ -35,6 +36,12 @@ public:
     QTableWidget* lwRounds = nullptr; // "#", "Start", "End", "Winner", "How", "Kills"
     QTableWidget* lwKills = nullptr;  // "Time", "Round", "Killer", "Victim", "Weapon", "Headshot"
 
+signals:
+    // A row double-clicked: the round (an index into the match's Rounds) or
+    // the kill (into its Kills) to replay.
+    void RoundChosen(size_t round);
+    void KillChosen(size_t kill);
+
 private:
     void ShowTeams();
     void ShowScoreboard();
@@ -50,6 +57,7 @@ private:
     const TMatch* Match = nullptr;
     QSplitter* Lower = nullptr; // the rounds beside the kills
     int RoundsWidth = 0;        // what the rounds' columns need
+    size_t FirstKillShown = 0;  // the kill of the kills' first row
     bool RoundsWidthChosen = false;
     QTimer* Refresh = nullptr;
     int SortColumn = -1; // none clicked: the game's order, most frags first

@@ -282,7 +282,8 @@ private slots:
         QStringList tabs;
         for (int i = 0; i < PageControl1(form)->count(); ++i)
             tabs.append(PageControl1(form)->tabText(i));
-        QCOMPARE(tabs, (QStringList{"General", "Server", "Players", "Console", "Messages", "Match", "IRC Bot", "Errors"}));
+        QCOMPARE(tabs, (QStringList{"General", "Server", "Players", "Console", "Messages", "Match",
+                                    "Replay", "IRC Bot", "Errors"}));
         QCOMPARE(PageControl1(form)->currentIndex(), int(TDetailsPages::ServerPage));
         QCOMPARE(PageControl1(form)->cbIrcTheme->currentText(), QString("Default (English)"));
         QVERIFY(!PageControl1(form)->bStartBot->isEnabled());

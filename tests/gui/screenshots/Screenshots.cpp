@@ -1,7 +1,7 @@
 // orvalin-screenshots: draws the README's pictures of the window, with the
 // default settings (they live in a temporary home). Opens a folder of real
 // recordings (the shared demos by default), selects a demo and saves the
-// window on the General, Players, Messages and Match tabs, then the folder
+// window on the General, Players, Messages, Match and Replay tabs, then the folder
 // indexed into the demo library and a player searched. Given "--samples", it
 // writes the bundled sample demos into a temporary folder and shows those.
 //
@@ -17,6 +17,8 @@
 #include "gui/DetailsPages.h"
 #include "gui/LibraryPanel.h"
 #include "gui/ShellTreeView.h"
+#include "gui/replay/ReplayPage.h"
+#include "gui/replay/ReplaySlider.h"
 #include "library/LibraryPath.h"
 #include "sample/SampleDemos.h"
 
@@ -44,6 +46,14 @@ void ShowFirstKill(TMainForm& form)
             PageControl1(form)->lwGmsgList->scrollTo(messages->index(row, 0), QAbstractItemView::PositionAtTop);
             return;
         }
+}
+
+// The replay a third of the way in (the shared de_dust2 recording moves to
+// cs_assault later): the recording player on his way.
+void ShowReplayMoment(TMainForm& form)
+{
+    TReplaySlider& slider = *PageControl1(form)->Replay->tbTime;
+    slider.setValue(slider.minimum() + (slider.maximum() - slider.minimum()) * 3 / 4);
 }
 
 } // namespace
@@ -86,12 +96,15 @@ int main(int argc, char** argv)
         {TDetailsPages::PlayersPage, "window-players.png"},
         {TDetailsPages::MessagesPage, "window-messages.png"},
         {TDetailsPages::MatchPage, "window-match.png"},
+        {TDetailsPages::ReplayPage, "window-replay.png"},
     };
     for (const auto& shot : shots) {
         PageControl1(form)->setCurrentIndex(shot.page);
         QTest::qWait(100);
         if (shot.page == TDetailsPages::MessagesPage)
             ShowFirstKill(form);
+        if (shot.page == TDetailsPages::ReplayPage)
+            ShowReplayMoment(form);
         QTest::qWait(100);
         const QString path = out.filePath(QString::fromLatin1(shot.file));
         if (!form.grab().save(path))
