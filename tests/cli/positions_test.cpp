@@ -36,8 +36,8 @@ TEST(Positions, EverySampleOfTheBuilderRecordingInTimeOrder) {
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
     const std::vector<json> lines = Lines(run);
-    // Ann's three, Bob's three, Cid's two: at 1.00 by slot, then 1.10, then 2.00.
-    ASSERT_EQ(lines.size(), 8u);
+    // Ann's three, Bob's four, Cid's two: at 1.00 by slot, then 1.10, 2.00, 4.00.
+    ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[0], json::parse(R"({"type":"sample","time":1,"slot":0,"name":"Ann","team":"CT","x":100,"y":200,)"
                                     R"("z":-50,"yaw":90,"alive":true,"seen":true,"recorder":true})"));
     EXPECT_EQ(lines[1]["name"], "Bob");
@@ -49,6 +49,8 @@ TEST(Positions, EverySampleOfTheBuilderRecordingInTimeOrder) {
     EXPECT_EQ(lines[7]["name"], "Bob");
     EXPECT_EQ(lines[7]["alive"], false);
     EXPECT_EQ(lines[7]["x"], -200);
+    EXPECT_EQ(lines[8]["alive"], true);
+    EXPECT_EQ(lines[8]["x"], 800);
     for (size_t i = 1; i < lines.size(); ++i)
         EXPECT_LE(lines[i - 1]["time"].get<double>(), lines[i]["time"].get<double>());
 }
@@ -58,8 +60,8 @@ TEST(Positions, KillsComeAmongTheSamplesWithBothPlaces) {
     const TRunResult run = RunCli({"positions", "--kills", WriteReplayDemo(folder)});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     const std::vector<json> lines = Lines(run);
-    ASSERT_EQ(lines.size(), 9u);
-    const json& kill = lines.back();
+    ASSERT_EQ(lines.size(), 10u);
+    const json& kill = lines[8];
     EXPECT_EQ(kill, json::parse(R"({"type":"kill","time":2,)"
                                 R"("killer":{"slot":0,"name":"Ann","team":"CT","x":120,"y":200,"z":-50},)"
                                 R"("victim":{"slot":1,"name":"Bob","team":"TERRORIST","x":-200,"y":400,"z":10},)"
@@ -75,9 +77,9 @@ TEST(Positions, RateKeepsTheChangesAndRejectsWhatIsOutOfRange) {
     std::vector<std::pair<std::string, double>> kept;
     for (const json& line : Lines(run))
         kept.emplace_back(line["name"].get<std::string>(), line["time"].get<double>());
-    // Ann: 1.00, 2.00 (1.10 is within a second); Bob: 1.00, 2.00 (his death);
-    // Cid: 1.00, 1.10 (lost from view).
-    EXPECT_EQ(kept.size(), 6u);
+    // Ann: 1.00, 2.00 (1.10 is within a second); Bob: 1.00, 2.00 (his death),
+    // 4.00 (back); Cid: 1.00, 1.10 (lost from view).
+    EXPECT_EQ(kept.size(), 7u);
     for (const char* bad : {"0", "21", "fast"}) {
         const TRunResult refused = RunCli({"positions", "--rate", bad, demo});
         EXPECT_EQ(refused.ExitCode, 2) << bad;
@@ -86,8 +88,8 @@ TEST(Positions, RateKeepsTheChangesAndRejectsWhatIsOutOfRange) {
 
 TEST(Positions, NoPlacesOrAnEarlyEndAreSaidOnStandardError) {
     TTempFolder folder;
-    // A base-game single-player recording of an old version: no entity places, no view.
-    const TRunResult none = RunCli({"positions", SharedDemo("valve-proto35-boot_camp.dem")});
+    // Recorded through HLTV with no player but the proxy: no entity places, no view.
+    const TRunResult none = RunCli({"positions", SharedDemo("cstrike-hltv-cs_assault.dem")});
     EXPECT_EQ(none.ExitCode, 0);
     EXPECT_EQ(none.Out, "");
     EXPECT_THAT(none.Err, HasSubstr("the recording holds no player positions"));
@@ -98,7 +100,7 @@ TEST(Positions, NoPlacesOrAnEarlyEndAreSaidOnStandardError) {
     // A frame of no known type after the death: the reading ends there.
     demobuilder::TDemoBuilder mutated = testsupport::ReplayDemo();
     auto& frames = mutated.Segments.back().Frames;
-    frames.insert(frames.end() - 2, demobuilder::TFrameSpec{200, 2.5f, 99, false, {}});
+    frames.insert(frames.begin() + 4, demobuilder::TFrameSpec{200, 2.5f, 99, false, {}}); // after 2.00
     const std::string cut = folder.File("mutated.dem");
     ASSERT_TRUE(mutated.WriteFile(cut));
     const TRunResult early = RunCli({"positions", cut});

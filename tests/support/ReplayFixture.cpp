@@ -113,9 +113,10 @@ demobuilder::TDemoBuilder ReplayDemo() {
     playback.At(2.0f).GameDataWithSkip(
         View({150, 200, -50, 90}, 1),
         TBytes().U8(kDeathMsg).U8(static_cast<uint8_t>(weapon.size() + 4)).U8(1).U8(2).U8(1).String(weapon).Data);
-    playback.At(3.0f).GameDataWithSkip(View({150, 200, -50, 90}, 1), delta(2, false, {-100, 400, 10, 180}).Data);
-    playback.At(3.1f).LastInSegment();
-    playback.TrackTime = 3.1f;
+    playback.At(3.0f).GameDataWithSkip(View({150, 200, -50, 90}, 1), delta(2, false, {-180, 400, 10, 180}).Data);
+    playback.At(4.0f).GameDataWithSkip(View({150, 200, -50, 90}, 1), delta(2, false, {800, 400, 10, 180}).Data);
+    playback.At(4.1f).LastInSegment();
+    playback.TrackTime = 4.1f;
     return demo;
 }
 

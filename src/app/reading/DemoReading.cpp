@@ -165,7 +165,7 @@ void TDemoReading::DemoServerInfo(THLDemoServerMessage& message, bool& /*Stop*/)
     if (Listener)
         Listener->ServerInfoRead();
     if (Recording)
-        Recorder.ServerInfo(info->MapFileName, info->GameDir, info->MaxPlayers);
+        Recorder.ServerInfo(info->MapFileName, info->GameDir, info->MaxPlayers, info->PlayerIndex);
     if (Tracker.MapChange())
         MatchChanged();
 }

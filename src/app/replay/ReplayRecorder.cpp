@@ -15,6 +15,8 @@ constexpr float kInterval = 1.0f / TReplay::kSampleRate;
 // Frame times are written with float precision: a step back smaller than
 // this is not a new clock.
 constexpr float kClockSlack = 0.01f;
+// Farther than a body slides or falls on its own.
+constexpr float kRespawnDistance = 64.0f;
 
 int16_t Unit(float value) {
     return static_cast<int16_t>(std::clamp(std::lround(value), -32768L, 32767L));
@@ -47,6 +49,7 @@ void TReplayRecorder::Reset() {
     Replay = TReplay{};
     Slots = {};
     MaxPlayers = 32;
+    RecorderEntity = 0;
     Time = PreviousTime = 0;
     AnyFrame = false;
     Timed = false;
@@ -54,9 +57,10 @@ void TReplayRecorder::Reset() {
 }
 
 void TReplayRecorder::ServerInfo(const std::string& mapFile, const std::string& gameDir,
-                                 uint32_t maxPlayers) {
+                                 uint32_t maxPlayers, uint32_t playerIndex) {
     Replay.Maps.push_back({Time, MapName(mapFile), gameDir});
     MaxPlayers = maxPlayers;
+    RecorderEntity = playerIndex + 1;
     for (size_t index = 0; index < kSlots; ++index) {
         Unseen(static_cast<uint8_t>(index));
         Slots[index].Placed = false;
@@ -88,7 +92,11 @@ void TReplayRecorder::Frame(THLDemoMacro& frame) {
     int recorder = -1;
     TFrameView view;
     if (data->View(view)) {
-        const uint32_t entity = view.Entity != 0 ? view.Entity : (MaxPlayers == 1 ? 1u : 0u);
+        // The view is the recording player's own while it shows his entity
+        // (the first releases do not say): a dead player's view may follow
+        // another, and the loading frames show the slot the client had
+        // before the serverinfo gave it one.
+        const uint32_t entity = view.Entity == 0 || view.Entity == RecorderEntity ? RecorderEntity : 0;
         if (entity >= 1 && entity <= std::min<uint32_t>(MaxPlayers, kSlots)) {
             recorder = static_cast<int>(entity - 1);
             TrackOf(static_cast<uint8_t>(recorder)).Recorder = true;
@@ -253,8 +261,12 @@ void TReplayRecorder::Entity(const TPlayerPlace& sent) {
     // A place needs its x and y once.
     if (!slot.Placed && (sent.Sent & (TPlayerPlace::kX | TPlayerPlace::kY)) == 0)
         return;
-    // Lost from view after a death and shown again: the player came back.
-    if (!slot.Alive && !slot.Seen && !slot.DeadInView && slot.Placed) {
+    // Lost from view after a death and shown again, or shown far from where
+    // he fell (a respawn without a round: a corpse does not travel): the
+    // player came back.
+    if (!slot.Alive && slot.Placed &&
+        ((!slot.Seen && !slot.DeadInView) ||
+         std::hypot(place[0] - slot.X, place[1] - slot.Y) > kRespawnDistance)) {
         slot.Alive = true;
         slot.Changed = true;
     }
@@ -291,8 +303,12 @@ void TReplayRecorder::Unseen(uint8_t index) {
 
 void TReplayRecorder::Died(uint8_t index) {
     TSlot& slot = Slots[index];
-    if (!slot.Alive)
-        return;
+    // Killed again: he came back where nothing showed it (a respawn close to
+    // where he fell), and lived until now.
+    if (!slot.Alive) {
+        slot.Alive = true;
+        Take(index, true);
+    }
     slot.Alive = false;
     slot.DeadInView = slot.Seen;
     slot.ViewShowedDeath = false;

@@ -24,8 +24,10 @@ public:
 
     // A new reading: the replay and the recorder start empty.
     void Reset();
-    // A serverinfo: a new map (the places of the old one no longer hold).
-    void ServerInfo(const std::string& mapFile, const std::string& gameDir, uint32_t maxPlayers);
+    // A serverinfo: a new map (the places of the old one no longer hold), and
+    // the recording player's slot (playerIndex, 0-based).
+    void ServerInfo(const std::string& mapFile, const std::string& gameDir, uint32_t maxPlayers,
+                    uint32_t playerIndex);
     // A slot's player (a new one, or a new name).
     void PlayerInfo(uint8_t slot, const std::string& name);
     // A frame: a game-data frame's view and the players' places its entity
@@ -68,6 +70,7 @@ private:
     TReplay& Replay;
     std::array<TSlot, kSlots> Slots{};
     uint32_t MaxPlayers = 32;
+    uint32_t RecorderEntity = 0; // the recording player's entity; 0 before a serverinfo
     float Time = 0;        // of the frame being read
     float PreviousTime = 0; // of the game-data frame before
     bool AnyFrame = false;

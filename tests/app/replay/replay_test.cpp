@@ -75,11 +75,13 @@ TEST(Replay, FullReadingKeepsThePlacesDeathsAndTeamsOfTheBuilderRecording) {
                    {2.00f, 150, 200, -50, 90, true, true}},
                   "CT");
     // Bob's change at 1.02 is within a twentieth of a second: held back, then
-    // replaced; dead at 2.00 where he stood; the later update moves no corpse.
+    // replaced; dead at 2.00 where he stood; a slide of the corpse moves no
+    // cross; shown far away, he is back.
     ExpectSamples(replay, 1,
                   {{1.00f, -300, 400, 10, 180, true, true},
                    {1.10f, -200, 400, 10, 180, true, true},
-                   {2.00f, -200, 400, 10, 180, false, true}},
+                   {2.00f, -200, 400, 10, 180, false, true},
+                   {4.00f, 800, 400, 10, 180, true, true}},
                   "TERRORIST");
     // Cid leaves the view at 1.10 and keeps his last place.
     ExpectSamples(replay, 2,
@@ -103,7 +105,7 @@ TEST(Replay, FullReadingKeepsThePlacesDeathsAndTeamsOfTheBuilderRecording) {
     EXPECT_EQ(replay.Maps[0].Name, "de_test");
     EXPECT_EQ(replay.Maps[0].GameDir, "cstrike");
     EXPECT_FLOAT_EQ(replay.FirstTime, 1.0f);
-    EXPECT_FLOAT_EQ(replay.LastTime, 2.0f);
+    EXPECT_FLOAT_EQ(replay.LastTime, 4.0f);
 
     // Between samples the dot moves on a line; an unseen player ages.
     const auto between = replay.PositionAt(*replay.Track(1), 1.05f);

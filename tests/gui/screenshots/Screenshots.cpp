@@ -11,6 +11,8 @@
 // an otherwise empty home (HOME=... beside the command), so that the folder
 // tree shows nothing else; its Match tab and coloured kills show the sample
 // demos (orvalin-sample HOME/Demos), since the real recordings hold no kill.
+// The Replay picture is the one of cstrike-de_dust2-loading-end-frames.dem
+// (nine players and their kills), given as the demo.
 
 #include "GuiTestSupport.h"
 
@@ -48,11 +50,16 @@ void ShowFirstKill(TMainForm& form)
         }
 }
 
-// The replay a third of the way in (the shared de_dust2 recording moves to
-// cs_assault later): the recording player on his way.
+// The replay a moment after a kill when the recording has kills (the line
+// from killer to victim still shows), else three quarters of the way in.
 void ShowReplayMoment(TMainForm& form)
 {
     TReplaySlider& slider = *PageControl1(form)->Replay->tbTime;
+    const TReplay& replay = form.ForTests().Presenter.Reading().Replay();
+    if (replay.Kills.size() > 2) {
+        slider.setValue(TReplaySlider::ValueOf(replay.Kills[2].Time + 0.3));
+        return;
+    }
     slider.setValue(slider.minimum() + (slider.maximum() - slider.minimum()) * 3 / 4);
 }
 
