@@ -180,6 +180,10 @@ bool ReadEntityRecordsIn(TBitReader& bits, const TDeltaSnapshot& snapshot, bool 
                 return false;
             bits.SkipBits(used);
             ReadPlace(bits, *player, snapshot.Time, *placeFields, header.Number, *places);
+            // A change list that sends no place says nothing of it; a full list
+            // says the player is shown.
+            if (delta && places->back().Sent == 0)
+                places->pop_back();
             continue;
         }
         if (header.Remove) {
@@ -467,10 +471,13 @@ bool TPacketEntityList::Read(TBitPart& part, TDeltaSnapshot snapshot, bool delta
 
 bool TPacketEntityList::Read(TBitPart& part, TDeltaSnapshot snapshot, bool delta, bool flagAfterCustom,
                              TFieldSelection* placeFields) {
-    std::unique_ptr<TPlayerPlaces> places = placeFields ? std::make_unique<TPlayerPlaces>() : nullptr;
-    if (!ReadEntityRecords(part.Reader(), snapshot, delta, flagAfterCustom, nullptr, placeFields, places.get()))
+    // Most change lists send no player's place: they keep nothing.
+    TPlayerPlaces places;
+    if (!ReadEntityRecords(part.Reader(), snapshot, delta, flagAfterCustom, nullptr, placeFields,
+                           placeFields ? &places : nullptr))
         return false;
-    Places = std::move(places);
+    if (!places.empty())
+        Places = std::make_unique<TPlayerPlaces>(std::move(places));
     part.Finish();
     Kept = {part.Keep(), std::move(snapshot)};
     Delta = delta;

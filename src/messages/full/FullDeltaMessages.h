@@ -134,7 +134,7 @@ struct TPacketEntity : TPacketEntityHeader {
 };
 
 // A player's place as an entity list sent it (what was sent of origin and
-// yaw), its removal from the list, or (Sent 0) its being listed unchanged.
+// yaw), its removal from the list, or (Sent 0, in a full list only) its being listed.
 struct TPlayerPlace {
     static constexpr uint8_t kRemove = 1, kX = 2, kY = 4, kZ = 8, kYaw = 16;
     uint16_t Number = 0;
