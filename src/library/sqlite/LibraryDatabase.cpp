@@ -3,8 +3,10 @@
 
 #include "library/sqlite/Database.h"
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 namespace orvalin {
 namespace {
@@ -87,9 +89,27 @@ bool HasTable(SQLite::Database& db, const char* name) {
     return query.executeStep();
 }
 
+// Switching a new file to WAL takes it whole for a moment, and SQLite answers
+// a second program that opens it then with "database is locked" at once,
+// without its busy wait: that program waits here instead.
+void UseWriteAheadLog(SQLite::Database& db) {
+    constexpr int kStepMs = 10;
+    for (int waited = 0;; waited += kStepMs) {
+        try {
+            if (db.execAndGet("PRAGMA journal_mode").getString() != "wal")
+                db.exec("PRAGMA journal_mode = WAL");
+            return;
+        } catch (const SQLite::Exception& e) {
+            if ((e.getErrorCode() & 0xff) != SQLITE_BUSY || waited >= kBusyWaitMs)
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+    }
+}
+
 // Makes the schema in a new file; throws when the file holds something else.
 void PrepareSchema(SQLite::Database& db) {
-    db.exec("PRAGMA journal_mode = WAL");
+    UseWriteAheadLog(db);
     db.exec("PRAGMA synchronous = NORMAL");
     // A library in use is only read here: a search need not wait for a program that writes.
     if (db.execAndGet("PRAGMA user_version").getInt() == kSchemaVersion && HasTable(db, "demos"))
