@@ -19,7 +19,9 @@ constexpr float kClockSlack = 0.01f;
 constexpr float kRespawnDistance = 64.0f;
 
 int16_t Unit(float value) {
-    return static_cast<int16_t>(std::clamp(std::lround(value), -32768L, 32767L));
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<int16_t>(std::lround(std::clamp(value, -32768.0f, 32767.0f)));
 }
 
 uint16_t TurnParts(float degrees) {
