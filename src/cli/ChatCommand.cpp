@@ -29,12 +29,7 @@ int RunChat(const TChatOptions& options) {
 
     TOutputBuffer out(stdout);
     out.Line() += ChatText(reading.Facts().Chat);
-    out.Flush();
-    if (!out.Good()) {
-        PrintError("cannot write the output");
-        return ExitFailure;
-    }
-    return ExitOk;
+    return FinishOutput(out);
 }
 
 void AddChatCommand(CLI::App& app, int& exitCode) {

@@ -1,5 +1,7 @@
 #include "cli/Command.h"
 
+#include "cli/OutputBuffer.h"
+
 #include <cstdio>
 #include <map>
 
@@ -30,6 +32,15 @@ void PrintError(const std::string& text) {
     line.push_back('\n');
     std::fflush(stdout);
     std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+int FinishOutput(TOutputBuffer& out) {
+    out.Flush();
+    if (!out.Good()) {
+        PrintError("cannot write the output");
+        return ExitFailure;
+    }
+    return ExitOk;
 }
 
 } // namespace orvalin::cli

@@ -28,4 +28,9 @@ void AddRegisteredCommands(CLI::App& app, int& exitCode);
 // Prints "orvalin-cli: <text>" as one line on stderr.
 void PrintError(const std::string& text);
 
+class TOutputBuffer;
+// Writes out what the buffer holds: ExitOk, or ExitFailure once it has said
+// "cannot write the output".
+int FinishOutput(TOutputBuffer& out);
+
 } // namespace orvalin::cli

@@ -289,12 +289,7 @@ int RunInfo(const TInfoOptions& options) {
         out.Line().pop_back(); // LineDone ends the last line
     }
     out.LineDone();
-    out.Flush();
-    if (!out.Good()) {
-        PrintError("cannot write the output");
-        return ExitFailure;
-    }
-    return ExitOk;
+    return FinishOutput(out);
 }
 
 void AddInfoCommand(CLI::App& app, int& exitCode) {

@@ -39,12 +39,7 @@ int RunKills(const TKillsOptions& options) {
     } else {
         out.Line() += KillTable(match, 0, match.Kills.size(), true);
     }
-    out.Flush();
-    if (!out.Good()) {
-        PrintError("cannot write the output");
-        return ExitFailure;
-    }
-    return ExitOk;
+    return FinishOutput(out);
 }
 
 void AddKillsCommand(CLI::App& app, int& exitCode) {

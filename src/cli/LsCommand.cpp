@@ -177,12 +177,7 @@ int RunLs(const TLsOptions& options) {
         PrintJson(rows, options.Details, out);
     else
         PrintTable(rows, options.Details, out);
-    out.Flush();
-    if (!out.Good()) {
-        PrintError("cannot write the output");
-        return ExitFailure;
-    }
-    return ExitOk;
+    return FinishOutput(out);
 }
 
 void AddLsCommand(CLI::App& app, int& exitCode) {

@@ -166,12 +166,7 @@ int RunPositions(const TPositionsOptions& options) {
         }
         out.LineDone();
     }
-    out.Flush();
-    if (!out.Good()) {
-        PrintError("cannot write the output");
-        return ExitFailure;
-    }
-    return ExitOk;
+    return FinishOutput(out);
 }
 
 void AddPositionsCommand(CLI::App& app, int& exitCode) {

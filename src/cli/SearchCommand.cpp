@@ -107,11 +107,8 @@ int RunSearch(const TSearchOptions& options) {
         PrintJson(demos, out);
     else
         PrintTable(demos, out);
-    out.Flush();
-    if (!out.Good()) {
-        PrintError("cannot write the output");
+    if (FinishOutput(out) != ExitOk)
         return ExitFailure;
-    }
     // Said beside the output, which stays what scripts read.
     if (options.Limit && matches.Total > demos.size())
         PrintError("the first " + std::to_string(demos.size()) + " of " + std::to_string(matches.Total) +

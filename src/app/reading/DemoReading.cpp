@@ -88,7 +88,7 @@ void TDemoReading::AttachHandlers(THLDemoFile& file) {
 void TDemoReading::DemoReadStart(bool& /*Stop*/) {
     Emulation = std::make_unique<THLServerEmulation>();
     Forget();
-    Recording = InstalledPlaces && InstalledDecoding == TDecodingMode::Full;
+    Recording = InstalledPlaces;
     if (Listener)
         Listener->ReadingStarted();
 }

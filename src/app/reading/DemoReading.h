@@ -103,7 +103,8 @@ private:
     TReadMode Mode;
     std::unique_ptr<THLDemoFile> Demo;
     TDecodingMode InstalledDecoding = TDecodingMode::Plain;
-    bool InstalledPlaces = false; // the installed decoding keeps the players' places
+    // The installed decoding is full and keeps the players' places.
+    bool InstalledPlaces = false;
     std::unique_ptr<THLServerEmulation> Emulation;
     TReadingFacts Known;
     TReplay Replayed;

@@ -52,7 +52,7 @@ void TReplayRecorder::Reset() {
     Slots = {};
     MaxPlayers = 32;
     RecorderEntity = 0;
-    Time = PreviousTime = 0;
+    Time = 0;
     AnyFrame = false;
     Timed = false;
     KillsTaken = RoundsTaken = 0;
@@ -87,7 +87,6 @@ void TReplayRecorder::Frame(THLDemoMacro& frame) {
         return;
     if (AnyFrame && frame.Time + kClockSlack < Time)
         ClockRestarted(frame.Time);
-    PreviousTime = AnyFrame ? Time : frame.Time;
     Time = std::max(frame.Time, AnyFrame ? Time : frame.Time);
     AnyFrame = true;
 

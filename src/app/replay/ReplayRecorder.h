@@ -71,8 +71,7 @@ private:
     std::array<TSlot, kSlots> Slots{};
     uint32_t MaxPlayers = 32;
     uint32_t RecorderEntity = 0; // the recording player's entity; 0 before a serverinfo
-    float Time = 0;        // of the frame being read
-    float PreviousTime = 0; // of the game-data frame before
+    float Time = 0; // of the frame being read
     bool AnyFrame = false;
     bool Timed = false; // the replay's first and last times hold something
     size_t KillsTaken = 0;

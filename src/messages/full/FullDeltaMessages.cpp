@@ -464,11 +464,6 @@ void TPacketEntity::Visit(TFieldVisitor& visitor) const {
     visitor.EndObject();
 }
 
-bool TPacketEntityList::Read(TBitPart& part, TDeltaSnapshot snapshot, bool delta,
-                             bool flagAfterCustom) {
-    return Read(part, std::move(snapshot), delta, flagAfterCustom, nullptr);
-}
-
 bool TPacketEntityList::Read(TBitPart& part, TDeltaSnapshot snapshot, bool delta, bool flagAfterCustom,
                              TFieldSelection* placeFields) {
     // Most change lists send no player's place: they keep nothing.

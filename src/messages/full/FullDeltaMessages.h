@@ -150,11 +150,10 @@ public:
     // Reads the list (delta: in the record form of deltapacketentities, with
     // one more bit after the custom flag when flagAfterCustom) and keeps its
     // body; false when a record has no description.
-    bool Read(TBitPart& part, TDeltaSnapshot snapshot, bool delta, bool flagAfterCustom);
-    // The same, keeping the players' places with the list when placeFields
+    // It keeps the players' places with the list when placeFields
     // (origin[0..2] and angles[1] of the player description) is given.
     bool Read(TBitPart& part, TDeltaSnapshot snapshot, bool delta, bool flagAfterCustom,
-              TFieldSelection* placeFields);
+              TFieldSelection* placeFields = nullptr);
     // The players' places kept by Read, handed over once (null when none were kept).
     std::unique_ptr<TPlayerPlaces> TakePlaces() { return std::move(Places); }
     // The records, decoded from the kept body.
